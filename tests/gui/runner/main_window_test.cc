@@ -34,7 +34,10 @@ struct WindowInfo {
 
 class X11 {
  public:
-  X11() : display_(XOpenDisplay(nullptr)) {}
+  X11() : display_(XOpenDisplay(nullptr)) {
+    // Windows of other programs come and go while we look at them; Xlib's default handler would exit.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
   ~X11() {
     if (display_ != nullptr) {
       XCloseDisplay(display_);
