@@ -56,7 +56,10 @@ AppTheme AppTheme::_build(Brightness brightness, bool highContrast, color::Argb 
   AppTheme theme;
   theme.brightness = brightness;
   theme.highContrast = highContrast;
-  theme.scheme = color::tonalSpotScheme(kSeed, brightness == Brightness::dark);
+  // The generated schemes never change; compute each once.
+  static const color::ColorScheme lightScheme = color::tonalSpotScheme(kSeed, false);
+  static const color::ColorScheme darkScheme = color::tonalSpotScheme(kSeed, true);
+  theme.scheme = brightness == Brightness::dark ? darkScheme : lightScheme;
   theme.scheme.primary = primary;
   theme.scheme.onPrimary = onPrimary;
   theme.scheme.surface = brightness == Brightness::dark ? kDarkSurface : kLightSurface;
