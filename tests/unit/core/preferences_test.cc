@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +199,33 @@ TEST_F(PreferencesTest, KilledWriterNeverLeavesATornFile) {
     EXPECT_NE(prefs->themeMode, ThemePreference::system);
     EXPECT_TRUE(prefs->lang.has_value());
   }
+}
+
+// A write that cannot complete (here: a file-size limit, as on a full disk)
+// leaves the previous file whole.
+TEST_F(PreferencesTest, FailedWriteLeavesThePreviousFile) {
+  {
+    auto prefs = AppPreferences::loadFrom(folder());
+    prefs->saveTheme(ThemePreference::dark);
+  }
+  const std::string before = readText(file());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto prefs = AppPreferences::loadFrom(folder());
+    prefs->saveWebCacheVersion(std::string(1000, 'v'));
+    // The value stays in memory although the disk refused it.
+    ::_exit(prefs->webCacheVersion() == std::string(1000, 'v') ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readText(file()), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder()), {}), 1);
 }
 
 struct NameCase {
