@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"GermanUnchanged", R"({"page_lang":"de"})", ThemePreference::system, "de", std::nullopt},
         LoadCase{"EmptyFile", "", ThemePreference::system, std::nullopt, std::nullopt},
         LoadCase{"NotAnObject", R"(["dark"])", ThemePreference::system, std::nullopt, std::nullopt},
-        LoadCase{"PrefixedKeysAreOtherKeys", R"({"flutter.theme_mode":"dark"})", ThemePreference::system,
+        LoadCase{"PrefixedKeysAreOtherKeys", R"({"app.theme_mode":"dark"})", ThemePreference::system,
                  std::nullopt, std::nullopt},
         // A value that is not text fails the read, and load falls back whole.
         LoadCase{"ThemeNotText", R"({"theme_mode":1,"page_lang":"en","web_cache_version":"1+1"})",
