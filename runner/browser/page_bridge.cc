@@ -12,13 +12,28 @@ const char kPageScript[] = R"js((() => {
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const target = new EventTarget();
+  // The other world's script may start before or after this one; messages
+  // wait until it has answered.
+  let ready = false;
+  const waiting = [];
+  const send = (json) => {
+    doc.dispatchEvent(new CustomEvent('tilvesen-webview-post', { detail: json }));
+  };
+  doc.addEventListener('tilvesen-webview-ready', () => {
+    ready = true;
+    waiting.splice(0).forEach(send);
+  });
   const webview = Object.freeze({
     postMessage(message) {
       const json = stringify(message);
       if (typeof json !== 'string') {
         throw new TypeError('The message has no JSON form.');
       }
-      doc.dispatchEvent(new CustomEvent('tilvesen-webview-post', { detail: json }));
+      if (ready) {
+        send(json);
+      } else {
+        waiting.push(json);
+      }
     },
     addEventListener(type, listener, options) {
       target.addEventListener(type, listener, options);
@@ -43,6 +58,7 @@ const char kPageScript[] = R"js((() => {
     window.chrome = {};
   }
   window.chrome.webview = webview;
+  doc.dispatchEvent(new CustomEvent('tilvesen-webview-hello'));
 })();)js";
 
 const char kForwarderScript[] = R"js((() => {
@@ -54,6 +70,9 @@ const char kForwarderScript[] = R"js((() => {
     }
     handler.postMessage({ source: window.location.href, json: event.detail });
   });
+  const answer = () => document.dispatchEvent(new CustomEvent('tilvesen-webview-ready'));
+  document.addEventListener('tilvesen-webview-hello', answer);
+  answer();
 })();)js";
 
 const char kDeliverBody[] =

@@ -77,6 +77,7 @@ WebKitPage::WebKitPage(WebKitNetworkSession* session)
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnLoadFailedWithTlsErrors),
                    this);
   g_signal_connect(view, "permission-request", G_CALLBACK(OnPermissionRequest), this);
@@ -255,7 +256,7 @@ void WebKitPage::AddProcessFailedHandler(Handler<ProcessFailedArgs> handler) {
 // of its own, so it is known only for navigations this view started (the
 // engine shows their address as the view's) and for redirects (the engine's
 // fetch destination). Anything else is judged once its frame shows itself:
-// a main-frame load by its start signal, a frame by its response.
+// a main-frame load when its main resource starts, a frame by its response.
 WebKitPage::Frame WebKitPage::FrameOf(WebKitNavigationAction* action, const std::string& uri) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   if (webkit_navigation_action_is_redirect(action)) {
@@ -370,9 +371,11 @@ gboolean WebKitPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
   return TRUE;
 }
 
-// A main-frame load (or its redirect) that was not judged at its decision.
-void WebKitPage::JudgeMainAfterStart() {
-  const std::string uri = Source();
+// A main-frame load (or a step of it) that was not judged at its decision.
+// A page-initiated load names its target first when its main resource
+// starts; a step judged at its decision is not judged again.
+void WebKitPage::JudgeMain(const std::string& uri) {
+  main_start_judged_ = true;
   if (!main_judged_uri_.empty() && main_judged_uri_ == uri) {
     main_judged_uri_.clear();
     return;
@@ -384,6 +387,16 @@ void WebKitPage::JudgeMainAfterStart() {
     main_cancelled_ = true;
     webkit_web_view_stop_loading(view_.get());
   }
+}
+
+void WebKitPage::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
+                                       WebKitURIRequest*, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  if (resource != webkit_web_view_get_main_resource(view) || !self->main_in_progress_ ||
+      self->main_start_judged_ || self->main_cancelled_) {
+    return;
+  }
+  self->JudgeMain(Text(webkit_web_resource_get_uri(resource)));
 }
 
 void WebKitPage::FinishMain() {
@@ -416,14 +429,18 @@ void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       self->main_error_ = WebErrorStatus::Unknown;
       self->tls_error_.reset();
       self->unresponsive_reported_ = false;
-      self->JudgeMainAfterStart();
+      self->main_start_judged_ = false;
       break;
     case WEBKIT_LOAD_REDIRECTED:
       if (!self->main_cancelled_) {
-        self->JudgeMainAfterStart();
+        self->JudgeMain(self->Source());
       }
       break;
     case WEBKIT_LOAD_COMMITTED:
+      // A load served without a resource load (the page cache).
+      if (!self->main_start_judged_ && !self->main_cancelled_) {
+        self->JudgeMain(self->Source());
+      }
       break;
     case WEBKIT_LOAD_FINISHED:
       self->FinishMain();

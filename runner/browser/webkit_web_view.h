@@ -89,6 +89,8 @@ class WebKitPage final : public WebView {
                                  gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer self);
+  static void OnResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*,
+                                    gpointer self);
   static gboolean OnLoadFailedWithTlsErrors(WebKitWebView*, char*, GTlsCertificate*,
                                             GTlsCertificateFlags, gpointer self);
   static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
@@ -104,7 +106,7 @@ class WebKitPage final : public WebView {
   gboolean DecideNavigation(WebKitNavigationPolicyDecision* decision, bool new_window);
   gboolean DecideResponse(WebKitResponsePolicyDecision* decision);
   Frame FrameOf(WebKitNavigationAction* action, const std::string& uri);
-  void JudgeMainAfterStart();
+  void JudgeMain(const std::string& uri);
   void FinishMain();
 
   template <typename Args>
@@ -132,6 +134,7 @@ class WebKitPage final : public WebView {
   std::optional<ApiNavigation> api_pending_;
   std::string main_judged_uri_;  // judged before its request went out
   bool main_in_progress_ = false;
+  bool main_start_judged_ = false;
   bool main_cancelled_ = false;
   bool main_failed_ = false;
   WebErrorStatus main_error_ = WebErrorStatus::Unknown;
