@@ -66,7 +66,7 @@ struct ControllerCall {
 WebKitBackend::WebKitBackend(GtkOverlay* overlay) : overlay_(RefObject(overlay)) {}
 
 ResultCode WebKitBackend::CreateEnvironment(const ProfileFolders& folders, EnvironmentDone done) {
-  if (overlay_ == nullptr) {
+  if (!overlay_) {
     return kFail;
   }
   const char* data = folders.data.empty() ? nullptr : folders.data.c_str();

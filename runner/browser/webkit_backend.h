@@ -9,10 +9,13 @@
 #include <memory>
 
 #include "browser/browser.h"
-#include "browser/gobject_ptr.h"
+#include "engine/gobject_ptr.h"
 #include "browser/webkit_web_view.h"
 
 namespace tilvesen::browser {
+
+using engine::GObjectPtr;
+using engine::RefObject;
 
 class WebKitController;
 

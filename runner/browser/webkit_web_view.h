@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "browser/gobject_ptr.h"
+#include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
+
+using engine::GObjectPtr;
+using engine::RefObject;
 
 class WebKitPage;
 
