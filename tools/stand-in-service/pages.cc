@@ -19,6 +19,7 @@ main{max-width:48rem;margin:2rem auto;padding:0 1.5rem}
 .card{background:var(--card);border-radius:12px;padding:1rem 1.5rem;margin:1rem 0}
 button{font:inherit;padding:.5rem 1rem;border-radius:20px;border:1px solid var(--accent);background:var(--accent);color:var(--bg);cursor:pointer}
 button.secondary{background:transparent;color:var(--accent)}
+button:disabled{opacity:.5;cursor:default}
 iframe{width:100%;height:9rem;border:1px solid var(--accent);border-radius:8px}
 footer{text-align:center;padding:2rem;opacity:.7}
 )css";
