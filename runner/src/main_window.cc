@@ -1,0 +1,73 @@
+#include "main_window.h"
+
+namespace tilvesen::runner {
+namespace {
+constexpr const char* kLaunchSoundChannel = "com.tessaro.tilvesen/launch_sound";
+}  // namespace
+
+MainWindow::MainWindow(engine::ProjectDescription project) : project_(std::move(project)) {}
+
+MainWindow::~MainWindow() { Destroy(); }
+
+bool MainWindow::Create(GtkApplication* application, const std::string& title, int width, int height) {
+  Destroy();
+  window_ = GTK_WINDOW(gtk_application_window_new(application));
+  gtk_window_set_title(window_, title.c_str());
+  // Logical pixels: GTK scales them for the monitor. The window manager places the window.
+  gtk_window_set_default_size(window_, width, height);
+  titleBar_ = std::make_unique<TitleBar>(window_);
+  overlay_ = GTK_OVERLAY(gtk_overlay_new());
+  gtk_window_set_child(window_, GTK_WIDGET(overlay_));
+  g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::OnWindowDestroy), this);
+  return OnCreate();
+}
+
+bool MainWindow::OnCreate() {
+  view_controller_ = engine::ViewController::Create(project_);
+  if (!view_controller_ || view_controller_->GetEngine() == nullptr || view_controller_->GetView() == nullptr) {
+    return false;
+  }
+  engine::Engine* engine = view_controller_->GetEngine();
+  // Plugins: the Linux edition needs none; the app reaches GLib's services directly.
+  launch_sound_channel_ = std::make_unique<engine::MethodChannel>(engine->GetMessenger(), kLaunchSoundChannel);
+  gtk_overlay_set_child(overlay_, view_controller_->GetView());
+  gtk_widget_grab_focus(view_controller_->GetView());
+  engine->SetNextFrameCallback([this] { Show(); });
+  return true;
+}
+
+bool MainWindow::Show() {
+  if (window_ == nullptr) {
+    return false;
+  }
+  bool wasVisible = gtk_widget_get_visible(GTK_WIDGET(window_));
+  gtk_window_unmaximize(window_);
+  gtk_window_present(window_);
+  return wasVisible;
+}
+
+void MainWindow::Destroy() {
+  if (window_ == nullptr) {
+    OnDestroyed();
+    return;
+  }
+  // The destroy handler releases everything the window holds.
+  gtk_window_destroy(window_);
+}
+
+void MainWindow::OnWindowDestroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  g_signal_handlers_disconnect_by_data(self->window_, self);
+  self->OnDestroyed();
+  self->titleBar_.reset();
+  self->window_ = nullptr;
+  self->overlay_ = nullptr;
+}
+
+// Channel first, then the browser host, then the engine, which shuts the app down.
+void MainWindow::OnDestroyed() {
+  launch_sound_channel_.reset();
+  view_controller_.reset();
+}
+
+}  // namespace tilvesen::runner

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/embedding.h"
+#include "engine/method_channel.h"
+#include "title_bar.h"
+
+namespace tilvesen::runner {
+
+// The one top-level window: the engine's view with the browser above it in an overlay. It stays
+// hidden until the app has drawn its first frame.
+class MainWindow {
+ public:
+  explicit MainWindow(engine::ProjectDescription project);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window and everything in it; false when the app cannot start (nothing is shown).
+  bool Create(GtkApplication* application, const std::string& title, int width, int height);
+  // Shows the window in its normal state; returns whether it was visible before.
+  bool Show();
+  void Destroy();
+
+  GtkWindow* Handle() const { return window_; }
+  GtkOverlay* Content() const { return overlay_; }
+  TitleBar* GetTitleBar() const { return titleBar_.get(); }
+
+ private:
+  bool OnCreate();
+  void OnDestroyed();
+  static void OnWindowDestroy(GtkWidget* widget, gpointer data);
+
+  engine::ProjectDescription project_;
+  GtkWindow* window_ = nullptr;
+  GtkOverlay* overlay_ = nullptr;
+  std::unique_ptr<TitleBar> titleBar_;
+  std::unique_ptr<engine::ViewController> view_controller_;
+  std::unique_ptr<engine::MethodChannel> launch_sound_channel_;
+};
+
+}  // namespace tilvesen::runner

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/gobject_ptr.h"
+
+namespace tilvesen::runner {
+
+// The desktop's "org.freedesktop.appearance color-scheme": 0 no preference, 1 prefer dark,
+// 2 prefer light. Nothing readable leaves the title bar as it is.
+std::optional<bool> TitleBarDarkFromColorScheme(std::optional<uint32_t> scheme);
+// The GNOME setting of the same name, for desktops without the settings portal.
+std::optional<bool> TitleBarDarkFromGnomeColorScheme(const std::string& value);
+
+// Keeps one window's title bar light or dark: it follows the desktop's colour-scheme preference,
+// and the app may set it from its own theme; whichever was set last shows.
+class TitleBar {
+ public:
+  explicit TitleBar(GtkWindow* window);
+  ~TitleBar();
+  TitleBar(const TitleBar&) = delete;
+  TitleBar& operator=(const TitleBar&) = delete;
+
+  void SetDark(bool dark);
+  std::optional<bool> IsDark() const { return dark_; }
+
+ private:
+  void FollowDesktop();
+  void ApplyDesktopScheme(std::optional<uint32_t> scheme);
+  static void OnPortalRead(GObject* source, GAsyncResult* result, gpointer data);
+  static void OnPortalSignal(GDBusProxy* proxy, const char* sender, const char* signal, GVariant* parameters,
+                             gpointer data);
+  static void OnGnomeSettingChanged(GSettings* settings, const char* key, gpointer data);
+
+  GtkWindow* window_;
+  GtkWidget* header_ = nullptr;
+  std::optional<bool> dark_;
+  engine::GObjectPtr<GCancellable> cancellable_;
+  engine::GObjectPtr<GDBusProxy> portal_;
+  engine::GObjectPtr<GSettings> gnomeSettings_;
+};
+
+}  // namespace tilvesen::runner
