@@ -153,7 +153,9 @@ void Sandbox::Shutdown() {
 std::vector<std::string> Sandbox::Enter() const {
   std::vector<std::string> argv{"/usr/bin/nsenter", "--target", std::to_string(init_)};
   if (userNamespace_) {
+    // Already root inside through the map; nsenter must not try setgroups, which the map denies.
     argv.push_back("--user");
+    argv.push_back("--preserve-credentials");
   }
   for (const char* flag : {"--net", "--mount", "--pid", "--wd=/", "--"}) {
     argv.push_back(flag);
