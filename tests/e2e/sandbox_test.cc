@@ -130,6 +130,17 @@ TEST_F(SandboxTest, AccessibilityBusAndScreenshotsWork) {
       20s, 500ms));
 }
 
+TEST_F(SandboxTest, KillingTheWebProcessLeavesTheProgramRunning) {
+  std::unique_ptr<InsideProcess> probe =
+      StartInside({TILVESEN_E2E_WEBKIT_PROBE, hosts().Https("/"), "90", "stay"}, "webkit-probe");
+  ASSERT_TRUE(probe);
+  ASSERT_TRUE(WaitUntil([&] { return probe->Output() == "status=200\n"; }, 45s)) << probe->Output();
+  EXPECT_TRUE(KillWebProcess());
+  EXPECT_FALSE(RunInside({"pgrep", "-f", "[W]ebKitWebProcess"}, 10s).ok()) << "no web process is left";
+  EXPECT_TRUE(probe->Running());
+  EXPECT_FALSE(KillWebProcess()) << "nothing left to kill";
+}
+
 // Teardown ends every process of the namespace and removes the work folder.
 TEST(SandboxLifetime, NothingIsLeftRunning) {
   Sandbox::Outcome outcome = Sandbox::Outcome::kFailed;
