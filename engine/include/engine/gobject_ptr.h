@@ -32,9 +32,10 @@ class GObjectPtr {
   }
   ~GObjectPtr() { reset(); }
 
-  void reset() {
-    if (object_ != nullptr) {
-      g_object_unref(std::exchange(object_, nullptr));
+  // Drops the reference held, and takes over `owned` if given.
+  void reset(T* owned = nullptr) {
+    if (T* old = std::exchange(object_, owned)) {
+      g_object_unref(old);
     }
   }
   T* get() const { return object_; }
@@ -44,5 +45,11 @@ class GObjectPtr {
  private:
   T* object_ = nullptr;
 };
+
+// A new reference to an object the caller does not own.
+template <typename T>
+GObjectPtr<T> RefObject(T* borrowed) {
+  return GObjectPtr<T>::Ref(borrowed);
+}
 
 }  // namespace tilvesen::engine

@@ -1,0 +1,597 @@
+#include "browser/webkit_web_view.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+#include "browser/page_bridge.h"
+#include "browser/web_error_mapping.h"
+
+namespace tilvesen::browser {
+namespace {
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+std::string RequestUri(WebKitURIRequest* request) {
+  return request != nullptr ? Text(webkit_uri_request_get_uri(request)) : "";
+}
+
+// Set by the engine on redirected navigation requests; the page cannot
+// write it.
+std::string FetchDestination(WebKitURIRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  if (headers == nullptr) {
+    return "";
+  }
+  return Text(soup_message_headers_get_one(headers, "Sec-Fetch-Dest"));
+}
+
+bool IsJson(const std::string& text) { return nlohmann::json::accept(text); }
+
+void AddUserScript(WebKitUserContentManager* content, const char* source, const char* world) {
+  WebKitUserScript* script =
+      world != nullptr
+          ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                             nullptr, nullptr)
+          : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+struct ClearCacheCall {
+  GObjectPtr<WebKitWebsiteDataManager> manager;
+  std::function<void(ResultCode)> done;
+};
+
+void OnCacheCleared(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ClearCacheCall> call(static_cast<ClearCacheCall*>(data));
+  GError* error = nullptr;
+  const gboolean ok =
+      webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+  g_clear_error(&error);
+  call->done(ok ? kOk : kFail);
+}
+
+}  // namespace
+
+WebKitPage::WebKitPage(WebKitNetworkSession* session)
+    : session_(RefObject(session)),
+      content_(webkit_user_content_manager_new()),
+      settings_(*this) {
+  // One content manager per view, so the bridge's handler serves this view only.
+  g_signal_connect(content_.get(), "script-message-received::webview",
+                   G_CALLBACK(OnScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler(content_.get(), page_bridge::kHandler,
+                                                              page_bridge::kWorld);
+  AddUserScript(content_.get(), page_bridge::kPageScript, nullptr);
+  AddUserScript(content_.get(), page_bridge::kForwarderScript, page_bridge::kWorld);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
+                                            "user-content-manager", content_.get(), nullptr));
+  view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnLoadFailedWithTlsErrors),
+                   this);
+  g_signal_connect(view, "permission-request", G_CALLBACK(OnPermissionRequest), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsiveChanged),
+                   this);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), this);
+}
+
+WebKitPage::~WebKitPage() { Shutdown(); }
+
+void WebKitPage::Shutdown() {
+  if (shut_down_) {
+    return;
+  }
+  shut_down_ = true;
+  if (flush_source_ != 0) {
+    g_source_remove(flush_source_);
+    flush_source_ = 0;
+  }
+  deferred_.clear();
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  webkit_web_view_stop_loading(view_.get());
+}
+
+template <typename Args>
+void WebKitPage::Raise(const std::vector<Handler<Args>>& handlers, Args& args) {
+  if (shut_down_) {
+    return;
+  }
+  const auto copy = handlers;
+  ++dispatching_;
+  for (const auto& handler : copy) {
+    handler(args);
+  }
+  --dispatching_;
+  ScheduleFlush();
+}
+
+void WebKitPage::RunOrDefer(std::function<void()> op) {
+  if (shut_down_) {
+    return;
+  }
+  if (dispatching_ > 0) {
+    deferred_.push_back(std::move(op));
+    return;
+  }
+  op();
+}
+
+void WebKitPage::ScheduleFlush() {
+  if (dispatching_ > 0 || deferred_.empty() || flush_source_ != 0 || shut_down_) {
+    return;
+  }
+  flush_source_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, Flush, this, nullptr);
+}
+
+gboolean WebKitPage::Flush(gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  self->flush_source_ = 0;
+  auto ops = std::move(self->deferred_);
+  self->deferred_.clear();
+  for (auto& op : ops) {
+    if (self->shut_down_) {
+      break;
+    }
+    op();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void WebKitPage::Navigate(const std::string& uri) {
+  RunOrDefer([this, uri] {
+    api_pending_ = ApiNavigation{ApiKind::Load, uri};
+    webkit_web_view_load_uri(view_.get(), uri.c_str());
+  });
+}
+
+void WebKitPage::Reload() {
+  RunOrDefer([this] {
+    api_pending_ = ApiNavigation{ApiKind::Reload, Source()};
+    webkit_web_view_reload(view_.get());
+  });
+}
+
+void WebKitPage::GoBack() {
+  RunOrDefer([this] {
+    WebKitBackForwardListItem* item =
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get()));
+    if (item == nullptr) {
+      return;
+    }
+    api_pending_ = ApiNavigation{ApiKind::Back, Text(webkit_back_forward_list_item_get_uri(item))};
+    webkit_web_view_go_back(view_.get());
+  });
+}
+
+bool WebKitPage::CanGoBack() const { return webkit_web_view_can_go_back(view_.get()) != FALSE; }
+
+std::string WebKitPage::Source() const { return Text(webkit_web_view_get_uri(view_.get())); }
+
+void WebKitPage::AddScriptToExecuteOnDocumentCreated(const std::string& script) {
+  AddUserScript(content_.get(), script.c_str(), nullptr);
+}
+
+void WebKitPage::ExecuteScript(const std::string& script) {
+  if (script.empty() || shut_down_) {
+    return;
+  }
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void WebKitPage::PostWebMessageAsJson(const std::string& json) {
+  if (!web_message_enabled_ || shut_down_ || !IsJson(json)) {
+    return;
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "json", g_variant_new_string(json.c_str()));
+  webkit_web_view_call_async_javascript_function(
+      view_.get(), page_bridge::kDeliverBody, -1, g_variant_dict_end(&arguments),
+      page_bridge::kWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitPage::FocusEdge(MoveFocusReason reason) {
+  if (shut_down_) {
+    return;
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "reason",
+                              g_variant_new_int32(static_cast<int32_t>(reason)));
+  webkit_web_view_call_async_javascript_function(
+      view_.get(), page_bridge::kFocusBody, -1, g_variant_dict_end(&arguments),
+      page_bridge::kWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+ResultCode WebKitPage::ClearDiskCache(std::function<void(ResultCode)> done) {
+  WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_.get());
+  if (manager == nullptr) {
+    return kFail;
+  }
+  auto* call = new ClearCacheCall{RefObject(manager), std::move(done)};
+  webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
+                                    OnCacheCleared, call);
+  return kOk;
+}
+
+void WebKitPage::AddNavigationStartingHandler(Handler<NavigationStartingArgs> handler) {
+  navigation_starting_.push_back(std::move(handler));
+}
+void WebKitPage::AddFrameNavigationStartingHandler(Handler<NavigationStartingArgs> handler) {
+  frame_navigation_starting_.push_back(std::move(handler));
+}
+void WebKitPage::AddNavigationCompletedHandler(Handler<NavigationCompletedArgs> handler) {
+  navigation_completed_.push_back(std::move(handler));
+}
+void WebKitPage::AddNewWindowRequestedHandler(Handler<NewWindowRequestedArgs> handler) {
+  new_window_requested_.push_back(std::move(handler));
+}
+void WebKitPage::AddPermissionRequestedHandler(Handler<PermissionRequestedArgs> handler) {
+  permission_requested_.push_back(std::move(handler));
+}
+void WebKitPage::AddWebMessageReceivedHandler(Handler<WebMessageReceivedArgs> handler) {
+  web_message_received_.push_back(std::move(handler));
+}
+void WebKitPage::AddProcessFailedHandler(Handler<ProcessFailedArgs> handler) {
+  process_failed_.push_back(std::move(handler));
+}
+
+// Which frame a navigation targets. The navigation decision carries no frame
+// of its own, so it is known only for navigations this view started (the
+// engine shows their address as the view's) and for redirects (the engine's
+// fetch destination). Anything else is judged once its frame shows itself:
+// a main-frame load when its main resource starts, a frame by its response.
+WebKitPage::Frame WebKitPage::FrameOf(WebKitNavigationAction* action, const std::string& uri) {
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  if (webkit_navigation_action_is_redirect(action)) {
+    const std::string destination = FetchDestination(request);
+    if (destination == "document") {
+      return Frame::Main;
+    }
+    if (destination == "iframe" || destination == "frame" || destination == "object" ||
+        destination == "embed") {
+      return Frame::Sub;
+    }
+    return Frame::Unknown;
+  }
+  if (!api_pending_) {
+    return Frame::Unknown;
+  }
+  const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+  bool ours = false;
+  switch (api_pending_->kind) {
+    case ApiKind::Load:
+      ours = type == WEBKIT_NAVIGATION_TYPE_OTHER && uri == Source();
+      break;
+    case ApiKind::Reload:
+      ours = type == WEBKIT_NAVIGATION_TYPE_RELOAD && uri == api_pending_->uri;
+      break;
+    case ApiKind::Back:
+      ours = type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && uri == api_pending_->uri;
+      break;
+  }
+  if (!ours) {
+    return Frame::Unknown;
+  }
+  api_pending_.reset();
+  return Frame::Main;
+}
+
+gboolean WebKitPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      return self->DecideNavigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision), false);
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      return self->DecideNavigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision), true);
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      return self->DecideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
+  return FALSE;
+}
+
+gboolean WebKitPage::DecideNavigation(WebKitNavigationPolicyDecision* decision, bool new_window) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  const std::string uri = RequestUri(webkit_navigation_action_get_request(action));
+  auto* policy = WEBKIT_POLICY_DECISION(decision);
+  if (new_window) {
+    // No second window is ever opened; the handlers decide what happens.
+    NewWindowRequestedArgs args{uri};
+    Raise(new_window_requested_, args);
+    webkit_policy_decision_ignore(policy);
+    return TRUE;
+  }
+  switch (FrameOf(action, uri)) {
+    case Frame::Main: {
+      NavigationStartingArgs args{uri};
+      Raise(navigation_starting_, args);
+      if (!args.cancel) {
+        main_judged_uri_ = uri;
+        return FALSE;
+      }
+      webkit_policy_decision_ignore(policy);
+      if (!webkit_navigation_action_is_redirect(action)) {
+        // Refused before it started, so the engine reports nothing; a
+        // redirect refused mid-load fails as interrupted by policy.
+        deferred_.push_front([this] {
+          NavigationCompletedArgs done{false, WebErrorStatus::OperationCanceled, 0};
+          Raise(navigation_completed_, done);
+        });
+        ScheduleFlush();
+      }
+      return TRUE;
+    }
+    case Frame::Sub: {
+      NavigationStartingArgs args{uri};
+      Raise(frame_navigation_starting_, args);
+      if (!args.cancel) {
+        return FALSE;
+      }
+      webkit_policy_decision_ignore(policy);
+      return TRUE;
+    }
+    case Frame::Unknown:
+      return FALSE;
+  }
+  return FALSE;
+}
+
+gboolean WebKitPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
+  auto* policy = WEBKIT_POLICY_DECISION(decision);
+  if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+    if (main_cancelled_) {
+      webkit_policy_decision_ignore(policy);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  NavigationStartingArgs args{RequestUri(webkit_response_policy_decision_get_request(decision))};
+  Raise(frame_navigation_starting_, args);
+  if (!args.cancel) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(policy);
+  return TRUE;
+}
+
+// A main-frame load (or a step of it) that was not judged at its decision.
+// A page-initiated load names its target first when its main resource
+// starts; a step judged at its decision is not judged again.
+void WebKitPage::JudgeMain(const std::string& uri) {
+  main_start_judged_ = true;
+  if (!main_judged_uri_.empty() && main_judged_uri_ == uri) {
+    main_judged_uri_.clear();
+    return;
+  }
+  main_judged_uri_.clear();
+  NavigationStartingArgs args{uri};
+  Raise(navigation_starting_, args);
+  if (args.cancel) {
+    main_cancelled_ = true;
+    webkit_web_view_stop_loading(view_.get());
+  }
+}
+
+void WebKitPage::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
+                                       WebKitURIRequest*, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  if (resource != webkit_web_view_get_main_resource(view) || !self->main_in_progress_ ||
+      self->main_start_judged_ || self->main_cancelled_) {
+    return;
+  }
+  self->JudgeMain(Text(webkit_web_resource_get_uri(resource)));
+}
+
+void WebKitPage::FinishMain() {
+  if (!main_in_progress_) {
+    return;
+  }
+  main_in_progress_ = false;
+  NavigationCompletedArgs args;
+  args.is_success = !main_failed_;
+  args.web_error_status = main_failed_ ? main_error_ : WebErrorStatus::Unknown;
+  if (!main_failed_) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
+    WebKitURIResponse* response =
+        resource != nullptr ? webkit_web_resource_get_response(resource) : nullptr;
+    args.http_status_code =
+        response != nullptr ? static_cast<int32_t>(webkit_uri_response_get_status_code(response))
+                            : 0;
+  }
+  Raise(navigation_completed_, args);
+}
+
+void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->api_pending_.reset();
+      self->main_in_progress_ = true;
+      self->main_cancelled_ = false;
+      self->main_failed_ = false;
+      self->main_error_ = WebErrorStatus::Unknown;
+      self->tls_error_.reset();
+      self->unresponsive_reported_ = false;
+      self->main_start_judged_ = false;
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      if (!self->main_cancelled_) {
+        self->JudgeMain(self->Source());
+      }
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      // A load served without a resource load (the page cache).
+      if (!self->main_start_judged_ && !self->main_cancelled_) {
+        self->JudgeMain(self->Source());
+      }
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      self->FinishMain();
+      break;
+  }
+}
+
+gboolean WebKitPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error,
+                                  gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  self->main_failed_ = true;
+  if (self->main_cancelled_) {
+    self->main_error_ = WebErrorStatus::OperationCanceled;
+  } else if (self->tls_error_) {
+    self->main_error_ = *self->tls_error_;
+  } else if (error != nullptr) {
+    self->main_error_ = WebErrorStatusForError(g_quark_to_string(error->domain), error->code);
+  }
+  // TRUE keeps the engine's own error page away.
+  return self->error_page_enabled_ ? FALSE : TRUE;
+}
+
+gboolean WebKitPage::OnLoadFailedWithTlsErrors(WebKitWebView*, char*, GTlsCertificate*,
+                                               GTlsCertificateFlags errors, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  self->tls_error_ = WebErrorStatusForTls(errors);
+  return FALSE;  // let load-failed report it
+}
+
+gboolean WebKitPage::OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                         gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  std::vector<PermissionKind> kinds;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    if (webkit_user_media_permission_is_for_display_device(media)) {
+      kinds.push_back(PermissionKind::UnknownPermission);
+    }
+    if (webkit_user_media_permission_is_for_audio_device(media)) {
+      kinds.push_back(PermissionKind::Microphone);
+    }
+    if (webkit_user_media_permission_is_for_video_device(media)) {
+      kinds.push_back(PermissionKind::Camera);
+    }
+  } else if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) {
+    kinds.push_back(PermissionKind::Geolocation);
+  } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+    kinds.push_back(PermissionKind::Notifications);
+  } else if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
+    kinds.push_back(PermissionKind::ClipboardRead);
+  }
+  if (kinds.empty()) {
+    kinds.push_back(PermissionKind::UnknownPermission);
+  }
+  // The request names no frame; it is judged by the top-level page.
+  bool allowed = true;
+  for (PermissionKind kind : kinds) {
+    PermissionRequestedArgs args{self->Source(), kind};
+    self->Raise(self->permission_requested_, args);
+    allowed = allowed && args.state == PermissionState::Allow;
+  }
+  if (allowed && !self->shut_down_) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+void WebKitPage::OnScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  if (!self->web_message_enabled_ || !jsc_value_is_object(value)) {
+    return;
+  }
+  GObjectPtr<JSCValue> source(jsc_value_object_get_property(value, "source"));
+  GObjectPtr<JSCValue> json(jsc_value_object_get_property(value, "json"));
+  if (!jsc_value_is_string(source.get()) || !jsc_value_is_string(json.get())) {
+    return;
+  }
+  g_autofree char* source_text = jsc_value_to_string(source.get());
+  g_autofree char* json_text = jsc_value_to_string(json.get());
+  WebMessageReceivedArgs args{Text(source_text), Text(json_text)};
+  if (!IsJson(args.json)) {
+    return;
+  }
+  self->Raise(self->web_message_received_, args);
+}
+
+void WebKitPage::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  ProcessFailedArgs args{ProcessFailedKind::RenderProcessExited};
+  self->Raise(self->process_failed_, args);
+}
+
+void WebKitPage::OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<WebKitPage*>(data);
+  if (webkit_web_view_get_is_web_process_responsive(self->view_.get())) {
+    self->unresponsive_reported_ = false;
+    return;
+  }
+  if (self->unresponsive_reported_) {
+    return;
+  }
+  self->unresponsive_reported_ = true;
+  ProcessFailedArgs args{ProcessFailedKind::RenderProcessUnresponsive};
+  self->Raise(self->process_failed_, args);
+}
+
+gboolean WebKitPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+  return static_cast<WebKitPage*>(data)->script_dialogs_enabled_ ? FALSE : TRUE;
+}
+
+gboolean WebKitPage::OnContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*,
+                                   gpointer data) {
+  return static_cast<WebKitPage*>(data)->context_menus_enabled_ ? FALSE : TRUE;
+}
+
+// Settings, one by one. Where the engine has no equivalent the value is
+// accepted and changes nothing (docs/browser.md).
+
+void WebKitPageSettings::SetIsScriptEnabled(bool value) {
+  webkit_settings_set_enable_javascript(webkit_web_view_get_settings(page_.widget()), value);
+}
+void WebKitPageSettings::SetIsWebMessageEnabled(bool value) { page_.web_message_enabled_ = value; }
+void WebKitPageSettings::SetAreDefaultScriptDialogsEnabled(bool value) {
+  page_.script_dialogs_enabled_ = value;
+}
+void WebKitPageSettings::SetAreDefaultContextMenusEnabled(bool value) {
+  page_.context_menus_enabled_ = value;
+}
+void WebKitPageSettings::SetIsZoomControlEnabled(bool) {}
+void WebKitPageSettings::SetIsStatusBarEnabled(bool) {}
+void WebKitPageSettings::SetIsBuiltInErrorPageEnabled(bool value) {
+  page_.error_page_enabled_ = value;
+}
+void WebKitPageSettings::SetAreHostObjectsAllowed(bool) {}
+void WebKitPageSettings::SetAreDevToolsEnabled(bool value) {
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(page_.widget()), value);
+}
+std::string WebKitPageSettings::UserAgent() const {
+  return Text(webkit_settings_get_user_agent(webkit_web_view_get_settings(page_.widget())));
+}
+void WebKitPageSettings::SetUserAgent(const std::string& value) {
+  webkit_settings_set_user_agent(webkit_web_view_get_settings(page_.widget()), value.c_str());
+}
+void WebKitPageSettings::SetAreBrowserAcceleratorKeysEnabled(bool) {}
+void WebKitPageSettings::SetIsPasswordAutosaveEnabled(bool value) {
+  webkit_network_session_set_persistent_credential_storage_enabled(page_.network_session(), value);
+}
+void WebKitPageSettings::SetIsGeneralAutofillEnabled(bool) {}
+void WebKitPageSettings::SetIsReputationCheckingRequired(bool) {}
+
+}  // namespace tilvesen::browser
