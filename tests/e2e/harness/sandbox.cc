@@ -132,7 +132,7 @@ Sandbox::~Sandbox() { Shutdown(); }
 void Sandbox::Shutdown() {
   if (namespace_ && init_ > 0 && !namespace_->HasExited()) {
     // Ask everything but the first process to end, so that servers clean up after themselves.
-    Run({"/bin/kill", "-TERM", "-1"}, 5s);
+    Run({"kill", "-TERM", "-1"}, 5s);
     std::this_thread::sleep_for(200ms);
   }
   // The first process dies with unshare, and the kernel then ends every process of the namespace.
