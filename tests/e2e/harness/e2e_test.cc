@@ -1,0 +1,259 @@
+#include "e2e_test.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace tilvesen::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+fs::path OutputDir() { return TILVESEN_E2E_OUTPUT_DIR; }
+
+const char* kPython = "/usr/bin/python3";
+// The documentation range the sandbox's veth end sits in; its gateway never answers.
+const char* kGateway = "192.0.2.254";
+const char* kLink = "veth0";
+
+}  // namespace
+
+const ServiceHosts& E2eTest::hosts() {
+  static const ServiceHosts hosts;
+  return hosts;
+}
+
+fs::path E2eTest::AppPath() { return TILVESEN_E2E_APP; }
+
+std::string E2eTest::TestName() const {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name) {
+    if (c == '/') {
+      c = '_';
+    }
+  }
+  return name;
+}
+
+void E2eTest::SetUp() {
+  Sandbox::Outcome outcome = Sandbox::Outcome::kFailed;
+  std::string reason;
+  sandbox_ = Sandbox::Create({TILVESEN_E2E_SANDBOX_DIR, TILVESEN_E2E_STAND_IN}, outcome, reason);
+  if (outcome == Sandbox::Outcome::kUnavailable) {
+    GTEST_SKIP() << reason;
+  }
+  ASSERT_TRUE(sandbox_) << reason;
+  service_ = std::make_unique<ServiceControl>((sandbox_->workdir() / "control.sock").string());
+  ASSERT_TRUE(service_->Healthy()) << "the stand-in service does not answer";
+}
+
+void E2eTest::TearDown() {
+  if (app_) {
+    app_->Stop(5s);
+    app_.reset();
+  }
+  if (sandbox_ && HasFailure()) {
+    const fs::path kept = OutputDir() / "artifacts" / TestName();
+    sandbox_->KeepArtifacts(kept);
+    std::cerr << "sandbox logs kept in " << kept << "\n";
+  }
+  service_.reset();
+  sandbox_.reset();
+}
+
+bool E2eTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound,
+                        std::chrono::milliseconds step) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (true) {
+    if (condition()) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(step);
+  }
+}
+
+std::vector<nlohmann::json> E2eTest::RequestsFor(std::string_view path) const {
+  std::vector<nlohmann::json> found;
+  for (nlohmann::json& request : service_->Requests()) {
+    if (request.value("path", std::string()) == path) {
+      found.push_back(std::move(request));
+    }
+  }
+  return found;
+}
+
+std::optional<nlohmann::json> E2eTest::WaitForRequest(std::string_view path, std::chrono::milliseconds bound,
+                                                      const std::function<bool(const nlohmann::json&)>& match) {
+  std::optional<nlohmann::json> found;
+  WaitUntil(
+      [&] {
+        for (nlohmann::json& request : RequestsFor(path)) {
+          if (!match || match(request)) {
+            found = std::move(request);
+            return true;
+          }
+        }
+        return false;
+      },
+      bound, 200ms);
+  return found;
+}
+
+std::optional<nlohmann::json> E2eTest::WaitForReport(const std::function<bool(const nlohmann::json&)>& match,
+                                                     std::chrono::milliseconds bound) {
+  std::optional<nlohmann::json> found;
+  WaitUntil(
+      [&] {
+        for (nlohmann::json& entry : service_->Reports()) {
+          if (entry.contains("report") && match(entry.at("report"))) {
+            found = std::move(entry.at("report"));
+            return true;
+          }
+        }
+        return false;
+      },
+      bound, 200ms);
+  return found;
+}
+
+bool E2eTest::WaitForAccessibleWindow(std::string_view title, std::chrono::milliseconds bound) {
+  const std::string seconds = std::to_string(bound.count() / 1000.0);
+  return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), "window", std::string(title), "--timeout",
+                    seconds},
+                   bound + 10s)
+      .ok();
+}
+
+bool E2eTest::WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound) {
+  const std::string seconds = std::to_string(bound.count() / 1000.0);
+  return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), "name", std::string(text), "--timeout",
+                    seconds},
+                   bound + 10s)
+      .ok();
+}
+
+std::string E2eTest::AccessibleTree() {
+  return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), "dump"}, 30s).out;
+}
+
+bool E2eTest::WaitForMappedWindow(std::string_view title, std::chrono::milliseconds bound) {
+  const std::string pattern = "^" + std::string(title) + "$";
+  return WaitUntil([&] { return RunInside({"xdotool", "search", "--onlyvisible", "--name", pattern}, 10s).ok(); },
+                   bound, 250ms);
+}
+
+std::optional<fs::path> E2eTest::Screenshot(std::string_view name) {
+  const fs::path dir = OutputDir() / "screenshots";
+  std::error_code ignored;
+  fs::create_directories(dir, ignored);
+  const fs::path file = dir / (TestName() + "-" + std::string(name) + ".png");
+  fs::remove(file, ignored);
+  RunResult shot = RunInside({"import", "-display", sandbox_->Value("DISPLAY"), "-window", "root", file.string()}, 30s);
+  if (!shot.ok() || !fs::exists(file) || fs::file_size(file, ignored) == 0) {
+    ADD_FAILURE() << "screenshot failed: " << shot.err;
+    return std::nullopt;
+  }
+  return file;
+}
+
+fs::path E2eTest::PreferencesPath() const {
+  return fs::path(sandbox_->Value("XDG_DATA_HOME")) / "Tessaro" / "Tilvesen" / "shared_preferences.json";
+}
+
+std::optional<nlohmann::json> E2eTest::ReadPreferences() const {
+  std::ifstream in(PreferencesPath());
+  if (!in) {
+    return std::nullopt;
+  }
+  nlohmann::json value = nlohmann::json::parse(in, nullptr, false);
+  if (value.is_discarded()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<std::string> E2eTest::BrowserUrls() const { return ReadLines(sandbox_->workdir() / "browser-urls.log"); }
+
+bool E2eTest::WaitForBrowserUrl(std::string_view url, std::chrono::milliseconds bound) {
+  return WaitUntil(
+      [&] {
+        for (const std::string& seen : BrowserUrls()) {
+          if (seen == url) {
+            return true;
+          }
+        }
+        return false;
+      },
+      bound);
+}
+
+std::vector<std::string> E2eTest::BrowserFollowed() const {
+  return ReadLines(sandbox_->workdir() / "browser-follow.log");
+}
+
+bool E2eTest::GoOffline() { return RunInside({"ip", "route", "del", "default"}, 10s).ok(); }
+
+bool E2eTest::GoOnline() { return RunInside({"ip", "route", "add", "default", "via", kGateway, "dev", kLink}, 10s).ok(); }
+
+bool E2eTest::StopService() {
+  return RunInside({(sandbox_->scripts() / "service").string(), "stop", sandbox_->workdir().string()}, 20s).ok() &&
+         !service_->Healthy();
+}
+
+bool E2eTest::StartService() {
+  return RunInside({(sandbox_->scripts() / "service").string(), "start", sandbox_->workdir().string()}, 20s).ok() &&
+         service_->Healthy();
+}
+
+bool E2eTest::KillWebProcess() {
+  // The bracket keeps the pattern from matching the command line that carries it.
+  return RunInside({"pkill", "-KILL", "-f", "[W]ebKitWebProcess"}, 10s).ok();
+}
+
+bool E2eTest::SetScenario(const nlohmann::json& scenario) {
+  std::string error;
+  const bool ok = service_->SetScenario(scenario, &error);
+  EXPECT_TRUE(ok) << "scenario refused: " << error;
+  return ok;
+}
+
+RunResult E2eTest::RunInside(const std::vector<std::string>& argv, std::chrono::milliseconds bound,
+                             const std::vector<std::string>& extraEnv) {
+  return sandbox_->Run(argv, bound, extraEnv);
+}
+
+std::unique_ptr<InsideProcess> E2eTest::StartInside(const std::vector<std::string>& argv, const std::string& name,
+                                                    const std::vector<std::string>& extraEnv) {
+  std::string error;
+  std::unique_ptr<InsideProcess> process = sandbox_->Start(argv, name, extraEnv, error);
+  EXPECT_TRUE(process) << "cannot start " << argv.front() << ": " << error;
+  return process;
+}
+
+bool E2eTest::StartApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  if (!fs::exists(AppPath())) {
+    ADD_FAILURE() << "tilvesen not built: " << AppPath();
+    return false;
+  }
+  std::vector<std::string> argv{AppPath().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  app_ = StartInside(argv, "tilvesen", extraEnv);
+  return app_ != nullptr;
+}
+
+}  // namespace tilvesen::e2e

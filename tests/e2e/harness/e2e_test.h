@@ -1,0 +1,112 @@
+#pragma once
+
+#include "sandbox.h"
+#include "service_control.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tilvesen::e2e {
+
+using namespace std::chrono_literals;
+
+// The service's host names, as the build configured them.
+struct ServiceHosts {
+  std::string main = TILVESEN_MAIN_HOST;
+  std::string www = std::string("www.") + TILVESEN_MAIN_HOST;
+  std::string accounts = TILVESEN_ACCOUNTS_HOST;
+  std::string auth = TILVESEN_AUTH_DOMAIN;
+  std::string foreign = "elsewhere.example";
+
+  std::string Https(std::string_view path = "/") const { return "https://" + main + std::string(path); }
+};
+
+// Each test gets its own sandbox: private network and mounts, the stand-in service on the
+// service's hosts, a display, a session bus and the accessibility bus. When this machine cannot
+// make the namespace, the test is skipped with the reason.
+class E2eTest : public ::testing::Test {
+ public:
+  static const ServiceHosts& hosts();
+  static std::filesystem::path AppPath();
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  Sandbox& sandbox() { return *sandbox_; }
+  const ServiceControl& service() const { return *service_; }
+
+  // --- waiting ---------------------------------------------------------------------------------
+  // True as soon as `condition` holds; false when `bound` has passed first.
+  static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound,
+                        std::chrono::milliseconds step = 100ms);
+  // The first request the service received for `path` (query not included) that `match` accepts.
+  std::optional<nlohmann::json> WaitForRequest(
+      std::string_view path, std::chrono::milliseconds bound,
+      const std::function<bool(const nlohmann::json&)>& match = nullptr);
+  std::vector<nlohmann::json> RequestsFor(std::string_view path) const;
+  // The first report a page posted back (its "report" member) that `match` accepts.
+  std::optional<nlohmann::json> WaitForReport(const std::function<bool(const nlohmann::json&)>& match,
+                                              std::chrono::milliseconds bound);
+  // Through the accessibility bus: an application's top-level window is named `title`.
+  bool WaitForAccessibleWindow(std::string_view title, std::chrono::milliseconds bound);
+  // Through the accessibility bus: some object's name or description is `text`.
+  bool WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound);
+  // Through X: a window named exactly `title` is mapped (viewable).
+  bool WaitForMappedWindow(std::string_view title, std::chrono::milliseconds bound);
+  std::string AccessibleTree();
+
+  // --- observing -------------------------------------------------------------------------------
+  // A PNG of the whole display, kept in the build folder under tests/e2e/screenshots/.
+  std::optional<std::filesystem::path> Screenshot(std::string_view name);
+  std::optional<nlohmann::json> ReadPreferences() const;
+  std::filesystem::path PreferencesPath() const;
+  // Every URL handed to the default browser, in order.
+  std::vector<std::string> BrowserUrls() const;
+  bool WaitForBrowserUrl(std::string_view url, std::chrono::milliseconds bound);
+  // For each sign-in page the browser followed: "<status> <final URL>".
+  std::vector<std::string> BrowserFollowed() const;
+
+  // --- acting ----------------------------------------------------------------------------------
+  bool GoOffline();
+  bool GoOnline();
+  bool StopService();
+  bool StartService();
+  // Kills the browser engine's web processes; true when there was one.
+  bool KillWebProcess();
+  bool SetScenario(const nlohmann::json& scenario);
+  RunResult RunInside(const std::vector<std::string>& argv, std::chrono::milliseconds bound = 30s,
+                      const std::vector<std::string>& extraEnv = {});
+  std::unique_ptr<InsideProcess> StartInside(const std::vector<std::string>& argv, const std::string& name,
+                                             const std::vector<std::string>& extraEnv = {});
+
+  // --- the real program ------------------------------------------------------------------------
+  // Starts build/bundle/tilvesen inside. Tests call TILVESEN_E2E_REQUIRE_APP() first.
+  bool StartApp(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {});
+  InsideProcess* app() { return app_.get(); }
+
+ private:
+  std::string TestName() const;
+
+  std::unique_ptr<Sandbox> sandbox_;
+  std::unique_ptr<ServiceControl> service_;
+  std::unique_ptr<InsideProcess> app_;
+};
+
+}  // namespace tilvesen::e2e
+
+// Skips a test that needs the real program while it is not built.
+#define TILVESEN_E2E_REQUIRE_APP()                                                   \
+  do {                                                                               \
+    if (!std::filesystem::exists(::tilvesen::e2e::E2eTest::AppPath())) {             \
+      GTEST_SKIP() << "tilvesen not built: " << ::tilvesen::e2e::E2eTest::AppPath(); \
+    }                                                                                \
+  } while (false)

@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Looks at the accessibility tree of the session (run inside a sandbox).
+
+  atspi.py window TITLE [--timeout S]   an application has a top-level window named TITLE
+  atspi.py name TEXT [--timeout S]      some accessible object's name or description is TEXT
+  atspi.py dump [--timeout S]           prints the tree, for debugging
+
+Exits 0 when found, 1 when not found within the timeout, 2 on a usage error.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+MAX_NODES = 20000
+MAX_DEPTH = 64
+
+
+def walk(node, depth=0, budget=None):
+    """Yields (depth, node) over the tree, bounded in depth and size."""
+    if budget is None:
+        budget = [MAX_NODES]
+    if node is None or depth > MAX_DEPTH or budget[0] <= 0:
+        return
+    budget[0] -= 1
+    yield depth, node
+    try:
+        count = node.get_child_count()
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, budget)
+
+
+def texts(node):
+    out = []
+    for getter in (node.get_name, node.get_description):
+        try:
+            value = getter()
+        except Exception:
+            value = None
+        if value:
+            out.append(value)
+    return out
+
+
+def find_window(title):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is None:
+            continue
+        for j in range(app.get_child_count()):
+            window = app.get_child_at_index(j)
+            if window is not None and window.get_name() == title:
+                return True
+    return False
+
+
+def find_name(text):
+    return any(text in texts(node) for _, node in walk(Atspi.get_desktop(0)))
+
+
+def dump():
+    for depth, node in walk(Atspi.get_desktop(0)):
+        try:
+            role = node.get_role_name()
+        except Exception:
+            role = "?"
+        print("  " * depth + role + " " + " | ".join(repr(t) for t in texts(node)))
+    return True
+
+
+def main(argv):
+    args = argv[1:]
+    timeout = 0.0
+    if "--timeout" in args:
+        at = args.index("--timeout")
+        try:
+            timeout = min(float(args[at + 1]), 120.0)
+        except (IndexError, ValueError):
+            return 2
+        del args[at:at + 2]
+    if not args:
+        return 2
+    command, rest = args[0], args[1:]
+    if command == "window" and len(rest) == 1:
+        check = lambda: find_window(rest[0])  # noqa: E731
+    elif command == "name" and len(rest) == 1:
+        check = lambda: find_name(rest[0])  # noqa: E731
+    elif command == "dump" and not rest:
+        return 0 if dump() else 1
+    else:
+        return 2
+    Atspi.set_timeout(2000, 5000)
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            if check():
+                return 0
+        except Exception as error:  # the bus or an application may be busy or going away
+            print(error, file=sys.stderr)
+        if time.monotonic() >= deadline:
+            return 1
+        time.sleep(0.25)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
