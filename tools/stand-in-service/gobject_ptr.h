@@ -1,22 +1,14 @@
 #pragma once
 
-#include <glib-object.h>
+#include <glib.h>
 
 #include <memory>
 
+#include "engine/gobject_ptr.h"
+
 namespace tilvesen::stand_in {
 
-// Owns one reference to a GObject.
-struct GObjectUnref {
-  void operator()(gpointer object) const {
-    if (object != nullptr) {
-      g_object_unref(object);
-    }
-  }
-};
-
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using engine::GObjectPtr;
 
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
