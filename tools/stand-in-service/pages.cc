@@ -139,6 +139,43 @@ constexpr std::string_view kScript = R"js((function () {
     });
   }
 
+  // A frame that tries every way it can reach to post to the app; the app must hear none of them.
+  function setupFramePost() {
+    if (document.body.dataset.feature !== 'frame-post') { return; }
+    var attempts = {};
+    function attempt(name, send) {
+      try { attempts[name] = send() === false ? 'absent' : 'sent'; } catch (e) { attempts[name] = 'error:' + e.name; }
+    }
+    var text = 'frame:' + location.host;
+    attempt('own', function () {
+      if (!window.chrome || !window.chrome.webview) { return false; }
+      window.chrome.webview.postMessage(text + ':own');
+    });
+    attempt('parent', function () { parent.chrome.webview.postMessage(text + ':parent'); });
+    attempt('top', function () { top.chrome.webview.postMessage(text + ':top'); });
+    attempt('handlers', function () {
+      var handlers = window.webkit && window.webkit.messageHandlers;
+      if (!handlers) { return false; }
+      var found = false;
+      ['webview', 'tilvesen', 'bridge', 'chrome', 'external'].forEach(function (name) {
+        if (handlers[name]) {
+          found = true;
+          handlers[name].postMessage({source: 'https://' + location.host + '/', json: JSON.stringify(text + ':handler')});
+        }
+      });
+      return found;
+    });
+    // The event the top frame's bridge listens for, in the frame's own document and in the top one.
+    attempt('ownEvent', function () {
+      document.dispatchEvent(new CustomEvent('tilvesen-webview-post', {detail: JSON.stringify(text + ':event')}));
+    });
+    attempt('topEvent', function () {
+      top.document.dispatchEvent(new CustomEvent('tilvesen-webview-post', {detail: JSON.stringify(text + ':topEvent')}));
+    });
+    attempt('windowMessage', function () { parent.postMessage(text + ':window', '*'); });
+    report({kind: 'frame-post', attempts: attempts});
+  }
+
   function start() {
     report({kind: 'load', embedded: !!window.__TILVESEN_EMBEDDED_APP__,
             bridge: !!bridge(), pageState: !!window.__tilvesenPageState});
@@ -147,6 +184,7 @@ constexpr std::string_view kScript = R"js((function () {
     setupBridgePage();
     setupCamera();
     setupLocation();
+    setupFramePost();
   }
 
   if (document.readyState === 'loading') {
@@ -335,9 +373,12 @@ Page Pages::Other(std::string_view host, std::string_view path) const {
   }
   const std::string name = Escape(host);
   std::string title = hosts_.IsFrameOnly(host) ? "Hesap girişi" : "Başka bir site";
+  // "/cerceve/mesaj" is a frame that tries to post to the app (site.js).
+  const std::string feature = path == "/cerceve/mesaj" ? " data-feature=\"frame-post\"" : "";
   return Page{200, std::string(kHtml),
               "<!doctype html>\n<html lang=\"tr\">\n<head><meta charset=\"utf-8\"><title>" + title + " – " + name +
-                  "</title><script src=\"/static/site.js\" defer></script></head>\n<body style=\"font-family:sans-serif\"><h1>" +
+                  "</title><script src=\"/static/site.js\" defer></script></head>\n<body" + feature +
+                  " style=\"font-family:sans-serif\"><h1>" +
                   title + "</h1><p>" + name + Escape(path) + "</p></body>\n</html>\n"};
 }
 
