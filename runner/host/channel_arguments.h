@@ -10,6 +10,7 @@
 
 #include "browser/browser_types.h"
 #include "engine/encodable_value.h"
+#include "host/utf8.h"
 
 namespace tilvesen::host {
 
@@ -26,11 +27,6 @@ int64_t ReadInteger(const engine::EncodableMap& map, const std::string& key);
 // item that is not valid UTF-8 reads as "".
 std::vector<std::string> ReadStringList(const engine::EncodableMap& map, const std::string& key);
 
-// Strict: overlong forms, surrogates and values past U+10FFFF are invalid.
-bool IsValidUtf8(std::string_view text);
-// Each byte that does not start a valid sequence becomes U+FFFD, so the
-// text can go to the app as a string whatever the browser handed out.
-std::string ToValidUtf8(std::string_view text);
 
 // ARGB as the app's colour type stores it; the alpha bits are ignored and
 // the colour is always opaque (-1 is opaque white).
