@@ -179,7 +179,11 @@ void WebKitPage::GoBack() {
 
 bool WebKitPage::CanGoBack() const { return webkit_web_view_can_go_back(view_.get()) != FALSE; }
 
-std::string WebKitPage::Source() const { return Text(webkit_web_view_get_uri(view_.get())); }
+// After a failed main-frame load WebKit shows the previous address again; the document that failed is
+// the one the host must report, so that the app can name it and retry it.
+std::string WebKitPage::Source() const {
+  return failed_uri_.empty() ? Text(webkit_web_view_get_uri(view_.get())) : failed_uri_;
+}
 
 void WebKitPage::AddScriptToExecuteOnDocumentCreated(const std::string& script) {
   AddUserScript(content_.get(), script.c_str(), nullptr);
@@ -427,6 +431,7 @@ void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       self->main_cancelled_ = false;
       self->main_failed_ = false;
       self->main_error_ = WebErrorStatus::Unknown;
+      self->failed_uri_.clear();
       self->tls_error_.reset();
       self->unresponsive_reported_ = false;
       self->main_start_judged_ = false;
@@ -448,10 +453,13 @@ void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
   }
 }
 
-gboolean WebKitPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError* error,
+gboolean WebKitPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error,
                                   gpointer data) {
   auto* self = static_cast<WebKitPage*>(data);
   self->main_failed_ = true;
+  if (!self->main_cancelled_) {
+    self->failed_uri_ = Text(failing_uri);
+  }
   if (self->main_cancelled_) {
     self->main_error_ = WebErrorStatus::OperationCanceled;
   } else if (self->tls_error_) {

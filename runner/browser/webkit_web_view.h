@@ -141,6 +141,7 @@ class WebKitPage final : public WebView {
   bool main_cancelled_ = false;
   bool main_failed_ = false;
   WebErrorStatus main_error_ = WebErrorStatus::Unknown;
+  std::string failed_uri_;  // the main document that failed, until the next load starts
   std::optional<WebErrorStatus> tls_error_;
   bool unresponsive_reported_ = false;
 

@@ -126,42 +126,4 @@ bool IsAllowedFrameUrl(std::string_view url, const HostSet& frame_hosts) {
          (parsed.port == -1 || parsed.port == 443);
 }
 
-std::size_t Utf16Length(std::string_view utf8) {
-  std::size_t units = 0;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t length = 0;
-    uint32_t min = 0;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      min = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= utf8.size();
-    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    valid = valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    if (!valid) {
-      units += 1;
-      i += 1;
-      continue;
-    }
-    units += code >= 0x10000 ? 2 : 1;
-    i += length;
-  }
-  return units;
-}
-
 }  // namespace tilvesen::host

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "host/utf8.h"
 #include <vector>
 
 namespace tilvesen::host {
@@ -42,9 +44,5 @@ int32_t ReadLeadingInt(std::string_view text);
 ParsedUrl ParseUrl(std::string_view url);
 UrlDisposition ClassifyMainUrl(std::string_view url, const HostSet& main_hosts);
 bool IsAllowedFrameUrl(std::string_view url, const HostSet& frame_hosts);
-
-// Length in UTF-16 code units of a UTF-8 text. A byte that does not start a
-// valid sequence counts as one unit, as its replacement character would.
-std::size_t Utf16Length(std::string_view utf8);
 
 }  // namespace tilvesen::host

@@ -5,18 +5,21 @@
 #include <memory>
 #include <string>
 
+#include "browser/browser.h"
 #include "engine/embedding.h"
 #include "engine/method_channel.h"
+#include "host/host_window.h"
+#include "host/web_view_host.h"
 #include "title_bar.h"
 
 namespace tilvesen::runner {
 
 // The one top-level window: the engine's view with the browser above it in an overlay. It stays
 // hidden until the app has drawn its first frame.
-class MainWindow {
+class MainWindow final : public host::HostWindow {
  public:
   explicit MainWindow(engine::ProjectDescription project);
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -30,16 +33,30 @@ class MainWindow {
   GtkOverlay* Content() const { return overlay_; }
   TitleBar* GetTitleBar() const { return titleBar_.get(); }
 
+  // What the web view host asks of the window.
+  bool IsForeground() const override;
+  bool IsMinimized() const override;
+  void Restore() override;
+  void BringToFront() override;
+  void FocusView() override;
+  void SetDarkTitleBar(bool dark) override;
+
  private:
   bool OnCreate();
   void OnDestroyed();
   static void OnWindowDestroy(GtkWidget* widget, gpointer data);
+  static void OnRealize(GtkWidget* widget, gpointer data);
+  static void OnSurfaceState(GObject* surface, GParamSpec* pspec, gpointer data);
+  static void OnActiveChanged(GObject* window, GParamSpec* pspec, gpointer data);
 
   engine::ProjectDescription project_;
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
   std::unique_ptr<TitleBar> titleBar_;
+  GdkSurface* surface_ = nullptr;
   std::unique_ptr<engine::ViewController> view_controller_;
+  std::unique_ptr<browser::Backend> browser_backend_;
+  std::unique_ptr<host::WebViewHost> web_view_host_;
   std::unique_ptr<engine::MethodChannel> launch_sound_channel_;
 };
 

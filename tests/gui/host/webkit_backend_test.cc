@@ -222,6 +222,8 @@ TEST_F(WebKitBackendTest, UnresolvableHostIsHostNameNotResolved) {
   ASSERT_TRUE(WaitForCompletions(1));
   EXPECT_FALSE(completions_[0].is_success);
   EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::HostNameNotResolved);
+  // The failed document stays the one reported, so that it can be named and retried.
+  EXPECT_EQ(web_view_->Source(), "http://no-such-host.invalid/");
 }
 
 TEST_F(WebKitBackendTest, FrameNavigationsAreReportedAsFrames) {
