@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -31,7 +32,8 @@ const std::string kUnknownHost = "bilinmeyen.example";
 const std::string kWrongNameHost = "yanlis-ad.example";
 
 // Text the app would send: a name and version, then the details in brackets.
-const std::string kUserAgentSuffix = "TilvesenApp/6.3.0 (platform=linux; app_version=6.3.0; app_build=63000; os_version=12)";
+const std::string kUserAgentSuffix =
+    "TilvesenApp/6.3.0 (platform=linux; app_version=6.3.0; app_build=63000; os_version=12)";
 
 std::size_t Utf16Units(std::string_view utf8) {
   std::size_t units = 0;
@@ -277,8 +279,10 @@ class HostTest : public E2eTest {
   bool PostMarker(const std::string& text) {
     const std::size_t mark = Mark();
     Script("window.chrome.webview.postMessage(" + json(text).dump() + ");");
-    return WaitForEvent(IsEvent("webMessage", [&](const json& args) { return args.value("json", std::string()) == json(text).dump(); }),
-                        30s, mark)
+    return WaitForEvent(
+               IsEvent("webMessage",
+                       [&](const json& args) { return args.value("json", std::string()) == json(text).dump(); }),
+               30s, mark)
         .has_value();
   }
 
@@ -296,9 +300,8 @@ class HostTest : public E2eTest {
     hostsFile << "127.0.0.1 " << host << "\n";
   }
 
-  fs::path folder_;
-
  private:
+  fs::path folder_;  // the fixture's command pipe and event log
   std::unique_ptr<InsideProcess> runner_;
   int commands_ = -1;
 };
@@ -317,9 +320,7 @@ TEST_F(HostTest, MainHostPagesLoadWithTheirHttpStatus) {
   std::optional<json> request = WaitForRequest("/", 10s);
   ASSERT_TRUE(request);
   const std::string agent = request->at("headers").value("user-agent", "");
-  EXPECT_TRUE(agent.size() > kUserAgentSuffix.size() &&
-              agent.ends_with(" " + kUserAgentSuffix))
-      << agent;
+  EXPECT_TRUE(agent.size() > kUserAgentSuffix.size() && agent.ends_with(" " + kUserAgentSuffix)) << agent;
 
   ASSERT_TRUE(WaitForPageScript("/", hosts().main));
   std::this_thread::sleep_for(1s);  // let the page paint
@@ -410,15 +411,16 @@ TEST_F(HostTest, LinksGetTheVerdictOfTheirUrl) {
   ASSERT_TRUE(upgraded);
   EXPECT_TRUE(upgraded->value("success", false));
   EXPECT_TRUE(EventsSince(before, IsEvent("loadStarted", WithUrl("http://" + hosts().main + "/gorunum"))).empty());
-  EXPECT_FALSE(EventsSince(before, IsEvent("loadFinished", [](const json& args) {
-                 return !args.value("success", true) && args.value("webErrorStatus", -1) == kOperationCanceled;
-               })).empty())
+  const Match cancelled = [](const json& args) {
+    return !args.value("success", true) && args.value("webErrorStatus", -1) == kOperationCanceled;
+  };
+  EXPECT_FALSE(EventsSince(before, IsEvent("loadFinished", cancelled)).empty())
       << Log(before);
 
   // Same view: the www host is a main host, and so is a link that asks for a new window.
-  for (const auto& [id, url] : std::vector<std::pair<std::string, std::string>>{
-           {"link-main", "https://" + hosts().www + "/gorunum"},
-           {"link-blank-main", hosts().Https("/gorunum?yeni=1")}}) {
+  for (const auto& [id, url] :
+       std::vector<std::pair<std::string, std::string>>{{"link-main", "https://" + hosts().www + "/gorunum"},
+                                                        {"link-blank-main", hosts().Https("/gorunum?yeni=1")}}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(Open(links));
     ASSERT_TRUE(WaitForPageScript("/baglantilar", hosts().main));
@@ -451,19 +453,25 @@ TEST_F(HostTest, FramesLoadOnlyFromFrameHostsAndCannotPostToTheApp) {
   }
 
   // A frame of the page's own document loads.
-  ASSERT_TRUE(Script("var f = document.createElement('iframe');"
-                     "f.srcdoc = '<script>parent.tilvesenReport({kind: \"srcdoc\"});<\\/script>';"
-                     "document.body.appendChild(f);"));
+  ASSERT_TRUE(
+      Script("var f = document.createElement('iframe');"
+             "f.srcdoc = '<script>parent.tilvesenReport({kind: \"srcdoc\"});<\\/script>';"
+             "document.body.appendChild(f);"));
   EXPECT_TRUE(WaitForReport([](const json& report) { return report.value("kind", std::string()) == "srcdoc"; }, 20s));
 
   // A frame on a frame host tries every way to post to the app.
   const std::size_t before = Mark();
-  ASSERT_TRUE(Script("var f = document.createElement('iframe');"
-                     "f.src = " + json("https://" + hosts().accounts + "/cerceve/mesaj").dump() + ";"
-                     "document.body.appendChild(f);"));
+  ASSERT_TRUE(
+      Script("var f = document.createElement('iframe');"
+             "f.src = " +
+             json("https://" + hosts().accounts + "/cerceve/mesaj").dump() +
+             ";"
+             "document.body.appendChild(f);"));
   std::optional<json> tried =
       WaitForReport([](const json& report) { return report.value("kind", std::string()) == "frame-post"; }, 30s);
   ASSERT_TRUE(tried);
+  // Its own document's bridge event is the one attempt that always goes out.
+  EXPECT_EQ(tried->at("attempts").value("ownEvent", std::string()), "sent") << tried->dump();
   ASSERT_TRUE(PostMarker("after-the-frame"));
   std::this_thread::sleep_for(1s);
   const std::vector<json> messages = EventsSince(before, IsEvent("webMessage"));
@@ -477,14 +485,14 @@ TEST_F(HostTest, CameraIsAllowedAndGeolocationDenied) {
   ASSERT_TRUE(WaitForLoad(hosts().Https("/"), mark));
 
   ASSERT_TRUE(Open(hosts().Https("/kamera")));
-  std::optional<json> camera = WaitForReport(
-      [](const json& report) { return report.value("feature", std::string()) == "camera"; }, 30s);
+  std::optional<json> camera =
+      WaitForReport([](const json& report) { return report.value("feature", std::string()) == "camera"; }, 30s);
   ASSERT_TRUE(camera);
   EXPECT_EQ(camera->value("outcome", std::string()), "granted");
 
   ASSERT_TRUE(Open(hosts().Https("/konum")));
-  std::optional<json> location = WaitForReport(
-      [](const json& report) { return report.value("feature", std::string()) == "geolocation"; }, 30s);
+  std::optional<json> location =
+      WaitForReport([](const json& report) { return report.value("feature", std::string()) == "geolocation"; }, 30s);
   ASSERT_TRUE(location);
   // 1 is PERMISSION_DENIED; a position that is merely unavailable would be 2.
   EXPECT_EQ(location->value("outcome", std::string()), "error:1");
@@ -529,12 +537,13 @@ TEST_F(HostTest, PageMessagesReachTheAppUpToTheLimitAndRepliesReachThePage) {
   const std::size_t markerUnits = json("after-the-long-messages").dump().size();
   EXPECT_EQ(arrived, (std::vector<std::size_t>{kMessageLimit, kMessageLimit, markerUnits}));
 
-  ASSERT_TRUE(Script("window.chrome.webview.addEventListener('message', function (e) {"
-                     "  window.tilvesenReport({kind: 'message', data: e.data}); });"));
+  ASSERT_TRUE(
+      Script("window.chrome.webview.addEventListener('message', function (e) {"
+             "  window.tilvesenReport({kind: 'message', data: e.data}); });"));
   std::this_thread::sleep_for(500ms);  // the listener is in place before the reply is posted
   ASSERT_TRUE(Send("postMessage", {{"json", R"({"id":7,"result":{"ok":true,"metin":"çğü"}})"}}));
-  std::optional<json> delivered = WaitForReport(
-      [](const json& report) { return report.value("kind", std::string()) == "message"; }, 30s);
+  std::optional<json> delivered =
+      WaitForReport([](const json& report) { return report.value("kind", std::string()) == "message"; }, 30s);
   ASSERT_TRUE(delivered);
   EXPECT_EQ(delivered->at("data"), (json{{"id", 7}, {"result", {{"ok", true}, {"metin", "çğü"}}}}));
 }
