@@ -8,7 +8,7 @@ namespace tilvesen {
 
 enum class Brightness { light, dark };
 
-// One of the four looks of the app's own screens: the seed's tonal-spot
+// One of the four looks of the app's own screens: the brand colour's tonal-spot
 // scheme for a brightness, with the brand's own colours laid over it.
 struct AppTheme {
   static constexpr color::Argb kSeed = 0xFF21409A;

@@ -22,7 +22,7 @@ class DesktopAppearanceMonitor {
   DesktopAppearance current() const { return desktopAppearanceFrom(_settings); }
 
  private:
-  static void _onGtkSetting(GObject* object, GParamSpec* spec, gpointer self);
+  static void _onGtkSetting(GObject* object, GParamSpec* pspec, gpointer self);
   static void _onPortalSignal(GDBusConnection* connection, const char* sender, const char* path,
                               const char* interface, const char* signal, GVariant* parameters, gpointer self);
   static void _onBus(GObject* source, GAsyncResult* result, gpointer self);

@@ -23,7 +23,7 @@ std::string hex(Argb argb) {
   return text;
 }
 
-// Reference output of an established Material 3 implementation for the seed
+// Reference output of an established Material 3 implementation for the brand colour
 // 0xFF21409A, tonal-spot variant, standard contrast: role, light, dark.
 struct RoleRow {
   const char* name;
@@ -81,7 +81,7 @@ const RoleRow kReferenceRoles[] = {
     {"surfaceTint", &ColorScheme::surfaceTint, 0xFF4D5C92, 0xFFB6C4FF},
 };
 
-// Reference tones 0, 10, ..., 90, 95, 99, 100 of the seed's palettes.
+// Reference tones 0, 10, ..., 90, 95, 99, 100 of the brand colour's palettes.
 struct PaletteRow {
   const char* name;
   double hue;
