@@ -43,91 +43,91 @@ struct PromiseBase {
   void unhandled_exception() noexcept { error = std::current_exception(); }
 };
 
-}  // namespace detail
-
 template <typename T>
-class [[nodiscard]] Task {
- public:
-  struct promise_type : detail::PromiseBase {
-    std::optional<T> value;
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    template <typename U>
-    void return_value(U&& v) {
-      value.emplace(std::forward<U>(v));
-    }
-  };
-
-  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-  Task& operator=(Task&& other) noexcept {
-    if (this != &other) {
-      Destroy();
-      handle_ = std::exchange(other.handle_, {});
-    }
-    return *this;
+struct ValuePromise : PromiseBase {
+  std::optional<T> value;
+  Task<T> get_return_object();
+  template <typename U>
+  void return_value(U&& v) {
+    value.emplace(std::forward<U>(v));
   }
-  ~Task() { Destroy(); }
-
-  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-    handle_.promise().continuation = awaiting;
-    return handle_;
-  }
-  T await_resume() {
-    auto& promise = handle_.promise();
-    if (promise.error) {
-      std::rethrow_exception(promise.error);
-    }
-    return std::move(*promise.value);
-  }
-
- private:
-  explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
-  void Destroy() {
-    if (handle_) {
-      std::exchange(handle_, {}).destroy();
-    }
-  }
-  std::coroutine_handle<promise_type> handle_;
 };
 
-template <>
-class [[nodiscard]] Task<void> {
- public:
-  struct promise_type : detail::PromiseBase {
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    void return_void() {}
-  };
+struct VoidPromise : PromiseBase {
+  Task<void> get_return_object();
+  void return_void() {}
+};
 
-  Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
-  Task& operator=(Task&& other) noexcept {
+// What every task does with its frame: owns it, starts it when awaited, and hands over its result.
+template <typename Promise>
+class TaskBase {
+ public:
+  TaskBase(TaskBase&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  TaskBase& operator=(TaskBase&& other) noexcept {
     if (this != &other) {
       Destroy();
       handle_ = std::exchange(other.handle_, {});
     }
     return *this;
   }
-  ~Task() { Destroy(); }
+  ~TaskBase() { Destroy(); }
 
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
   std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
     handle_.promise().continuation = awaiting;
     return handle_;
   }
-  void await_resume() {
+
+ protected:
+  explicit TaskBase(std::coroutine_handle<Promise> handle) : handle_(handle) {}
+  Promise& Finished() {
     if (handle_.promise().error) {
       std::rethrow_exception(handle_.promise().error);
     }
+    return handle_.promise();
   }
 
  private:
-  explicit Task(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
   void Destroy() {
     if (handle_) {
       std::exchange(handle_, {}).destroy();
     }
   }
-  std::coroutine_handle<promise_type> handle_;
+  std::coroutine_handle<Promise> handle_;
 };
+
+}  // namespace detail
+
+template <typename T>
+class [[nodiscard]] Task : public detail::TaskBase<detail::ValuePromise<T>> {
+ public:
+  using promise_type = detail::ValuePromise<T>;
+  T await_resume() { return std::move(*this->Finished().value); }
+
+ private:
+  friend promise_type;
+  explicit Task(std::coroutine_handle<promise_type> handle) : detail::TaskBase<promise_type>(handle) {}
+};
+
+template <>
+class [[nodiscard]] Task<void> : public detail::TaskBase<detail::VoidPromise> {
+ public:
+  using promise_type = detail::VoidPromise;
+  void await_resume() { Finished(); }
+
+ private:
+  friend promise_type;
+  explicit Task(std::coroutine_handle<promise_type> handle) : detail::TaskBase<promise_type>(handle) {}
+};
+
+template <typename T>
+Task<T> detail::ValuePromise<T>::get_return_object() {
+  return Task<T>(std::coroutine_handle<ValuePromise>::from_promise(*this));
+}
+
+inline Task<void> detail::VoidPromise::get_return_object() {
+  return Task<void>(std::coroutine_handle<VoidPromise>::from_promise(*this));
+}
 
 // Where an exception that escapes a spawned task goes. The default swallows it.
 void SetUnhandledTaskErrorHandler(std::function<void(std::exception_ptr)> handler);
