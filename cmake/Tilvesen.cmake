@@ -7,17 +7,22 @@ function(tilvesen_add_present_subdirs)
   endforeach()
 endfunction()
 
-# tilvesen_add_gtest(<target> LABELS <area> <kind> SOURCES ... LIBS ... [TIMEOUT s])
-# kind is one of: unit (no display), gui (Xvfb), e2e (own namespace).
+# tilvesen_add_gtest(<target> LABELS <area> <kind> SOURCES ... LIBS ... [TIMEOUT s] [SERIAL])
+# kind is one of: unit (no display), gui (Xvfb), e2e (own namespace). SERIAL: runs with no other
+# test at the same time (for tests that type on the shared display).
 function(tilvesen_add_gtest target)
-  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${target}
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
+    PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial}
     DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests flattens a list of labels into separate properties, so the labels are set
   # by a script of our own that runs after the discovered tests are defined.

@@ -45,7 +45,20 @@ static void tilvesen_browser_bin_class_init(TilvesenBrowserBinClass* klass) {
   gtk_widget_class_set_layout_manager_type(GTK_WIDGET_CLASS(klass), GTK_TYPE_BIN_LAYOUT);
 }
 
-static void tilvesen_browser_bin_init(TilvesenBrowserBin* bin) { bin->owner = nullptr; }
+// A Tab the page could not use comes back from the engine after the engine has already handed the
+// focus on; it must not move the focus a second time through the window's key bindings.
+static gboolean tilvesen_browser_bin_key_pressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType,
+                                                 gpointer) {
+  return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
+}
+
+static void tilvesen_browser_bin_init(TilvesenBrowserBin* bin) {
+  bin->owner = nullptr;
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_BUBBLE);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(tilvesen_browser_bin_key_pressed), nullptr);
+  gtk_widget_add_controller(GTK_WIDGET(bin), keys);
+}
 
 namespace tilvesen::browser {
 namespace {

@@ -1,0 +1,183 @@
+// A real WebKitGTK browser from the backend in a window, and a loopback HTTP server for its pages.
+// The backend applies no URL rules (the host does), so plain http on 127.0.0.1 serves here.
+#pragma once
+
+#include "browser/webkit_backend.h"
+
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tilvesen::browser {
+
+inline constexpr int kWaitMs = 15000;
+
+inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
+  const gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > deadline) {
+      return false;
+    }
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+struct Page {
+  int status = 200;
+  std::string body;
+};
+
+class WebKitBackendTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { gtk_init(); }
+
+  void SetUp() override {
+    server_.reset(soup_server_new(nullptr, nullptr));
+    soup_server_add_handler(server_.get(), nullptr, &WebKitBackendTest::Serve, this, nullptr);
+    GError* error = nullptr;
+    ASSERT_TRUE(soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error));
+    GSList* uris = soup_server_get_uris(server_.get());
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+    dir_ = g_dir_make_tmp("tilvesen-browser-XXXXXX", nullptr);
+    ASSERT_NE(dir_, nullptr);
+    window_ = GTK_WINDOW(gtk_window_new());
+    gtk_window_set_default_size(window_, 800, 600);
+    overlay_ = GTK_OVERLAY(gtk_overlay_new());
+    gtk_overlay_set_child(overlay_, gtk_label_new("engine view"));
+    gtk_window_set_child(window_, GTK_WIDGET(overlay_));
+    gtk_window_present(window_);
+
+    backend_ = std::make_unique<WebKitBackend>(overlay_);
+    std::shared_ptr<Environment> environment;
+    ASSERT_EQ(backend_->CreateEnvironment(
+                  {std::string(dir_) + "/data", std::string(dir_) + "/cache"},
+                  [&](ResultCode code, std::shared_ptr<Environment> created) {
+                    EXPECT_EQ(code, kOk);
+                    environment = std::move(created);
+                  }),
+              kOk);
+    ASSERT_TRUE(RunUntil([&] { return environment != nullptr; }));
+    environment_ = environment;
+    ASSERT_EQ(environment_->CreateController([&](ResultCode code, std::shared_ptr<Controller> c) {
+      EXPECT_EQ(code, kOk);
+      controller_ = std::move(c);
+    }),
+              kOk);
+    ASSERT_TRUE(RunUntil([&] { return controller_ != nullptr; }));
+    web_view_ = controller_->GetWebView();
+    ASSERT_NE(web_view_, nullptr);
+    web_view_->GetSettings()->SetIsBuiltInErrorPageEnabled(false);
+    web_view_->AddNavigationStartingHandler([this](NavigationStartingArgs& args) {
+      main_starts_.push_back(args.uri);
+      if (cancel_main_ && cancel_main_(args.uri)) {
+        args.cancel = true;
+      }
+    });
+    web_view_->AddFrameNavigationStartingHandler([this](NavigationStartingArgs& args) {
+      frame_starts_.push_back(args.uri);
+      if (cancel_frame_ && cancel_frame_(args.uri)) {
+        args.cancel = true;
+      }
+    });
+    web_view_->AddNavigationCompletedHandler(
+        [this](NavigationCompletedArgs& args) { completions_.push_back(args); });
+    web_view_->AddWebMessageReceivedHandler(
+        [this](WebMessageReceivedArgs& args) { messages_.push_back(args); });
+    web_view_->AddProcessFailedHandler(
+        [this](ProcessFailedArgs& args) { process_failures_.push_back(args.kind); });
+  }
+
+  void TearDown() override {
+    if (controller_) {
+      controller_->Close();
+    }
+    web_view_.reset();
+    controller_.reset();
+    environment_.reset();
+    backend_.reset();
+    if (window_ != nullptr) {
+      gtk_window_destroy(window_);
+    }
+    RunUntil([] { return false; }, 50);
+    if (dir_ != nullptr) {
+      g_autoptr(GFile) dir = g_file_new_for_path(dir_);
+      DeleteTree(dir);
+      g_free(dir_);
+    }
+  }
+
+  static void DeleteTree(GFile* file) {
+    g_autoptr(GFileEnumerator) children = g_file_enumerate_children(
+        file, G_FILE_ATTRIBUTE_STANDARD_NAME, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr,
+        nullptr);
+    if (children != nullptr) {
+      GFileInfo* info = nullptr;
+      GFile* child = nullptr;
+      while (g_file_enumerator_iterate(children, &info, &child, nullptr, nullptr) &&
+             child != nullptr) {
+        DeleteTree(child);
+      }
+    }
+    g_file_delete(file, nullptr, nullptr);
+  }
+
+  static void Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                    gpointer data) {
+    auto* self = static_cast<WebKitBackendTest*>(data);
+    self->requests_.push_back(path);
+    auto it = self->pages_.find(path);
+    if (it == self->pages_.end()) {
+      soup_server_message_set_status(message, 404, nullptr);
+      soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, "missing", 7);
+      return;
+    }
+    soup_server_message_set_status(message, static_cast<guint>(it->second.status), nullptr);
+    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY,
+                                     it->second.body.data(), it->second.body.size());
+  }
+
+  std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return "http://" + host + ":" + std::to_string(port_) + path;
+  }
+
+  bool WaitForCompletions(std::size_t count) {
+    return RunUntil([&] { return completions_.size() >= count; });
+  }
+
+  struct ServerDeleter {
+    void operator()(SoupServer* server) const {
+      soup_server_disconnect(server);
+      g_object_unref(server);
+    }
+  };
+  std::unique_ptr<SoupServer, ServerDeleter> server_;
+  guint port_ = 0;
+  std::map<std::string, Page> pages_;
+  std::vector<std::string> requests_;
+  char* dir_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  GtkOverlay* overlay_ = nullptr;
+  std::unique_ptr<WebKitBackend> backend_;
+  std::shared_ptr<Environment> environment_;
+  std::shared_ptr<Controller> controller_;
+  std::shared_ptr<WebView> web_view_;
+  std::function<bool(const std::string&)> cancel_main_;
+  std::function<bool(const std::string&)> cancel_frame_;
+  std::vector<std::string> main_starts_;
+  std::vector<std::string> frame_starts_;
+  std::vector<NavigationCompletedArgs> completions_;
+  std::vector<WebMessageReceivedArgs> messages_;
+  std::vector<ProcessFailedKind> process_failures_;
+};
+
+}  // namespace tilvesen::browser
