@@ -1,5 +1,7 @@
 #include "gtk_test_support.h"
 
+#include "../../support/main_loop.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -26,15 +28,7 @@ class GtkEnvironment : public ::testing::Environment {
 }  // namespace
 
 bool iterateUntil(const std::function<bool()>& done, int timeoutMs) {
-  const gint64 deadline = g_get_monotonic_time() + gint64{timeoutMs} * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > deadline) {
-      return false;
-    }
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
+  return RunUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
 ShownWindow::ShownWindow(GtkWidget* child, int width, int height) {

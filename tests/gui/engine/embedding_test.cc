@@ -3,15 +3,15 @@
 
 #include <vector>
 
-#include "../../unit/engine/main_loop.h"
+#include "../../support/main_loop.h"
 #include "engine/embedding.h"
 #include "engine/method_channel.h"
 
 namespace tilvesen::engine {
 namespace {
 
-using testing::Drain;
-using testing::RunUntil;
+using tilvesen::testing::Drain;
+using tilvesen::testing::RunUntil;
 
 class EmbeddingTest : public ::testing::Test {
  protected:

@@ -4,6 +4,8 @@
 
 #include "browser/webkit_backend.h"
 
+#include "../../support/main_loop.h"
+
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
@@ -19,15 +21,7 @@ namespace tilvesen::browser {
 inline constexpr int kWaitMs = 15000;
 
 inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
-  const gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > deadline) {
-      return false;
-    }
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
+  return tilvesen::testing::RunUntil(done, std::chrono::milliseconds(timeout_ms));
 }
 
 struct Page {
@@ -35,7 +29,7 @@ struct Page {
   std::string body;
 };
 
-class WebKitBackendTest : public testing::Test {
+class WebKitBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gtk_init(); }
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/method_channel.h"
-#include "main_loop.h"
+#include "../../support/main_loop.h"
 
 namespace tilvesen::engine {
 namespace {
 
-using testing::Drain;
-using testing::RunUntil;
+using tilvesen::testing::Drain;
+using tilvesen::testing::RunUntil;
 
 constexpr const char* kChannel = "com.tessaro.tilvesen/windows_web_view";
 

@@ -6,14 +6,14 @@
 #include <stdexcept>
 
 #include "engine/task.h"
-#include "main_loop.h"
+#include "../../support/main_loop.h"
 
 namespace tilvesen::engine {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Drain;
-using testing::RunUntil;
+using tilvesen::testing::Drain;
+using tilvesen::testing::RunUntil;
 
 Task<int> Answer(std::vector<std::string>& log) {
   log.push_back("answer starts");

@@ -12,7 +12,7 @@
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "fake_host_window.h"
-#include "../engine/main_loop.h"
+#include "../../support/main_loop.h"
 
 namespace tilvesen::host {
 namespace {
@@ -34,8 +34,8 @@ using engine::EncodableValue;
 using engine::MethodCall;
 using engine::MethodReply;
 using engine::MethodResult;
-using engine::testing::Drain;
-using engine::testing::RunUntil;
+using tilvesen::testing::Drain;
+using tilvesen::testing::RunUntil;
 using testing::FakeHostWindow;
 using Strings = std::vector<std::string>;
 

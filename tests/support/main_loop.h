@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-namespace tilvesen::engine::testing {
+namespace tilvesen::testing {
 
 // Iterates the default main context until `done` or the time limit; returns whether `done` held.
 inline bool RunUntil(const std::function<bool()>& done,
@@ -28,4 +28,4 @@ inline void Drain() {
   }
 }
 
-}  // namespace tilvesen::engine::testing
+}  // namespace tilvesen::testing
