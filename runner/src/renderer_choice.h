@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tilvesen::runner {
+
+// What OpenGL the display offers.
+enum class DisplayGl { kHardware, kSoftware, kNone };
+
+// Asks EGL, on the display GTK will open (Wayland or X11, as GDK_BACKEND and the session say),
+// whether its GL is a GPU's, a software rasterizer's, or missing. Opens and closes its own
+// connection; creates a GL context only when EGL cannot name the device.
+DisplayGl ProbeDisplayGl();
+
+using EnvironmentVariable = std::pair<std::string, std::string>;
+
+// The variables to set for `gl`: nothing with a GPU; otherwise GTK's Cairo renderer and WebKit's
+// CPU rendering, because software GL costs memory and a busy core for nothing. A variable the
+// user has set (`lookup` gives non-null) is left as it is.
+std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, const std::function<const char*(const char*)>& lookup);
+
+// Probes (only when some variable is still the user's to leave unset) and sets the chosen
+// variables. Runs before GTK starts, while the process has one thread.
+void ApplyRendererChoice();
+
+}  // namespace tilvesen::runner

@@ -1,0 +1,152 @@
+#include "window_state.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/x11/gdkx.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "engine/atomic_file.h"
+
+namespace tilvesen::runner {
+namespace {
+
+std::vector<ScreenArea> Monitors(GdkDisplay* display) {
+  std::vector<ScreenArea> screens;
+  if (display == nullptr) {
+    return screens;
+  }
+  GListModel* monitors = gdk_display_get_monitors(display);
+  for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
+    auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+    GdkRectangle area;
+    gdk_monitor_get_geometry(monitor, &area);
+    screens.push_back({area.x, area.y, area.width, area.height});
+    g_object_unref(monitor);
+  }
+  return screens;
+}
+
+GdkSurface* X11Surface(GtkWindow* window) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+  return surface != nullptr && GDK_IS_X11_SURFACE(surface) ? surface : nullptr;
+}
+
+// The window manager's frame around the window: left, right, top, bottom in device pixels.
+std::array<long, 4> FrameExtents(Display* display, Window window) {
+  std::array<long, 4> extents{};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  if (property != None &&
+      XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    std::copy(values, values + 4, extents.begin());
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return extents;
+}
+
+}  // namespace
+
+WindowState::WindowState(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+WindowState::~WindowState() { Untrack(); }
+
+std::filesystem::path WindowState::DefaultFolder() {
+  return std::filesystem::path(g_get_user_data_dir()) / "Tessaro" / "Tilvesen";
+}
+
+std::optional<WindowPlacement> WindowState::Load() const {
+  std::ifstream in(folder_ / kFileName, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return WindowPlacement::Parse(text.str());
+}
+
+bool WindowState::Save(const WindowPlacement& placement) const {
+  try {
+    engine::ReplaceFileAtomically(folder_, kFileName, placement.Serialize());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::optional<WindowPlacement> WindowState::Restore(GdkDisplay* display, int fallbackWidth,
+                                                    int fallbackHeight) const {
+  auto saved = Load();
+  if (!saved) {
+    return std::nullopt;
+  }
+  return saved->FitTo(Monitors(display), fallbackWidth, fallbackHeight);
+}
+
+void WindowState::Track(GtkWindow* window, const std::optional<WindowPlacement>& placement) {
+  Untrack();
+  window_ = window;
+  placement_ = placement;
+  g_signal_connect(window_, "realize", G_CALLBACK(&WindowState::OnRealize), this);
+  g_signal_connect(window_, "unrealize", G_CALLBACK(&WindowState::OnUnrealize), this);
+}
+
+void WindowState::Untrack() {
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    window_ = nullptr;
+  }
+}
+
+WindowPlacement WindowState::Read(GtkWindow* window) {
+  WindowPlacement placement;
+  gtk_window_get_default_size(window, &placement.width, &placement.height);
+  placement.maximized = gtk_window_is_maximized(window);
+  if (GdkSurface* surface = X11Surface(window)) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+    Window xid = gdk_x11_surface_get_xid(surface);
+    int rootX = 0;
+    int rootY = 0;
+    Window child = None;
+    if (XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child)) {
+      auto extents = FrameExtents(display, xid);
+      int scale = std::max(1, gdk_surface_get_scale_factor(surface));
+      placement.x = static_cast<int>((rootX - extents[0]) / scale);
+      placement.y = static_cast<int>((rootY - extents[2]) / scale);
+    }
+  }
+  return placement;
+}
+
+// Before the window is first mapped, so that it appears where it was left.
+void WindowState::OnRealize(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WindowState*>(data);
+  if (!self->placement_ || !self->placement_->x) {
+    return;
+  }
+  if (GdkSurface* surface = X11Surface(self->window_)) {
+    int scale = std::max(1, gdk_surface_get_scale_factor(surface));
+    XMoveWindow(gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)), gdk_x11_surface_get_xid(surface),
+                *self->placement_->x * scale, *self->placement_->y * scale);
+  }
+}
+
+// Before the window's surface goes, while its position can still be read.
+void WindowState::OnUnrealize(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WindowState*>(data);
+  self->Save(Read(self->window_));
+}
+
+}  // namespace tilvesen::runner
