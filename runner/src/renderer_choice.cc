@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <wayland-client.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <optional>
@@ -35,15 +37,6 @@ bool HasWord(const char* list, std::string_view word) {
   return false;
 }
 
-bool IsSoftwareRendererName(std::string_view name) {
-  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
-    if (name.find(software) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The device behind an initialised display, when EGL can name it.
 std::optional<bool> DeviceIsSoftware(EGLDisplay display) {
   if (!HasWord(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) {
@@ -58,55 +51,33 @@ std::optional<bool> DeviceIsSoftware(EGLDisplay display) {
       device == 0) {
     return std::nullopt;
   }
-  const char* extensions = queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS);
-  if (extensions == nullptr) {
+  return HasWord(queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS), "EGL_MESA_device_software");
+}
+
+// Whether EGL knows a device that is not a software rasterizer, without loading any driver; nothing
+// when EGL cannot list its devices.
+std::optional<bool> HasHardwareDevice() {
+  if (!HasWord(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_enumeration")) {
     return std::nullopt;
   }
-  return HasWord(extensions, "EGL_MESA_device_software");
-}
-
-// The renderer's name from a throw-away context, for drivers that do not name their device.
-std::optional<bool> RendererIsSoftware(EGLDisplay display) {
-  using GetString = const unsigned char* (*)(unsigned int);
-  constexpr unsigned int kGlRenderer = 0x1F01;
-  for (EGLenum api : {EGL_OPENGL_ES_API, EGL_OPENGL_API}) {
-    if (!eglBindAPI(api)) {
-      continue;
-    }
-    EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                 api == EGL_OPENGL_API ? EGL_OPENGL_BIT : EGL_OPENGL_ES2_BIT, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
-      continue;
-    }
-    EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_NONE};
-    EGLContext context =
-        eglCreateContext(display, config, EGL_NO_CONTEXT, api == EGL_OPENGL_API ? nullptr : contextAttributes);
-    if (context == EGL_NO_CONTEXT) {
-      continue;
-    }
-    EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    std::optional<bool> software;
-    auto getString = reinterpret_cast<GetString>(eglGetProcAddress("glGetString"));
-    if (surface != EGL_NO_SURFACE && getString != nullptr && eglMakeCurrent(display, surface, surface, context)) {
-      if (const unsigned char* name = getString(kGlRenderer)) {
-        software = IsSoftwareRendererName(reinterpret_cast<const char*>(name));
-      }
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
-    if (surface != EGL_NO_SURFACE) {
-      eglDestroySurface(display, surface);
-    }
-    eglDestroyContext(display, context);
-    if (software) {
-      return software;
+  auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+  auto queryDevice =
+      reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+  std::array<EGLDeviceEXT, 16> devices{};
+  EGLint count = 0;
+  if (queryDevices == nullptr || queryDevice == nullptr ||
+      !queryDevices(static_cast<EGLint>(devices.size()), devices.data(), &count)) {
+    return std::nullopt;
+  }
+  for (EGLint i = 0; i < count; ++i) {
+    if (!HasWord(queryDevice(devices[i], EGL_EXTENSIONS), "EGL_MESA_device_software")) {
+      return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
+// The slow way, for an EGL that cannot list its devices: load the display's driver and ask it.
 DisplayGl ProbeEglDisplay(EGLenum platform, void* nativeDisplay) {
   EGLDisplay display = eglGetPlatformDisplay(platform, nativeDisplay, nullptr);
   if (display == EGL_NO_DISPLAY) {
@@ -117,34 +88,54 @@ DisplayGl ProbeEglDisplay(EGLenum platform, void* nativeDisplay) {
   if (!eglInitialize(display, &major, &minor)) {
     return DisplayGl::kNone;
   }
-  std::optional<bool> software = DeviceIsSoftware(display);
-  if (!software) {
-    software = RendererIsSoftware(display);
-  }
+  // A driver that does not say is taken for a GPU's: the defaults stay.
+  bool software = DeviceIsSoftware(display).value_or(false);
   eglTerminate(display);
   eglReleaseThread();
-  if (!software) {
-    return DisplayGl::kNone;
-  }
-  return *software ? DisplayGl::kSoftware : DisplayGl::kHardware;
+  return software ? DisplayGl::kSoftware : DisplayGl::kHardware;
 }
 
-std::optional<DisplayGl> ProbeWayland() {
+// GDK's Wayland backend connects only where a compositor's socket is.
+bool WaylandSessionLikely() {
+  const char* name = getenv("WAYLAND_DISPLAY");
+  if (name != nullptr && *name != '\0') {
+    return true;
+  }
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  return runtime != nullptr && *runtime != '\0' && access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
+}
+
+std::optional<DisplayGl> ProbeWayland(std::optional<bool> hardwareDevice) {
+  if (!WaylandSessionLikely()) {
+    return std::nullopt;
+  }
   wl_display* connection = wl_display_connect(nullptr);
   if (connection == nullptr) {
     return std::nullopt;
   }
-  DisplayGl gl = ProbeEglDisplay(EGL_PLATFORM_WAYLAND_KHR, connection);
+  // A compositor hands a GPU's buffers to its clients when there is one.
+  DisplayGl gl = hardwareDevice.has_value() ? DisplayGl::kHardware : ProbeEglDisplay(EGL_PLATFORM_WAYLAND_KHR, connection);
   wl_display_disconnect(connection);
   return gl;
 }
 
-std::optional<DisplayGl> ProbeX11() {
+std::optional<DisplayGl> ProbeX11(std::optional<bool> hardwareDevice) {
   Display* connection = XOpenDisplay(nullptr);
   if (connection == nullptr) {
     return std::nullopt;
   }
-  DisplayGl gl = ProbeEglDisplay(EGL_PLATFORM_X11_KHR, connection);
+  DisplayGl gl = DisplayGl::kSoftware;
+  if (!hardwareDevice.has_value()) {
+    gl = ProbeEglDisplay(EGL_PLATFORM_X11_KHR, connection);
+  } else {
+    // Without DRI a client of this X server can only rasterize in software (Xvfb, Xvnc, xrdp).
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    bool direct = XQueryExtension(connection, "DRI3", &opcode, &event, &error) ||
+                  XQueryExtension(connection, "DRI2", &opcode, &event, &error);
+    gl = direct ? DisplayGl::kHardware : DisplayGl::kSoftware;
+  }
   XCloseDisplay(connection);
   return gl;
 }
@@ -152,6 +143,10 @@ std::optional<DisplayGl> ProbeX11() {
 }  // namespace
 
 DisplayGl ProbeDisplayGl() {
+  std::optional<bool> hardwareDevice = HasHardwareDevice();
+  if (hardwareDevice == false) {
+    return DisplayGl::kSoftware;
+  }
   // GDK tries Wayland before X11 unless GDK_BACKEND names one first.
   const char* backend = getenv("GDK_BACKEND");
   bool x11First = backend != nullptr && std::string_view(backend).starts_with("x11");
@@ -160,17 +155,17 @@ DisplayGl ProbeDisplayGl() {
   bool x11Allowed = backend == nullptr || *backend == '\0' || std::strstr(backend, "x11") != nullptr ||
                     std::strchr(backend, '*') != nullptr;
   if (!x11First && waylandAllowed) {
-    if (auto gl = ProbeWayland()) {
+    if (auto gl = ProbeWayland(hardwareDevice)) {
       return *gl;
     }
   }
   if (x11Allowed) {
-    if (auto gl = ProbeX11()) {
+    if (auto gl = ProbeX11(hardwareDevice)) {
       return *gl;
     }
   }
   if (x11First && waylandAllowed) {
-    if (auto gl = ProbeWayland()) {
+    if (auto gl = ProbeWayland(hardwareDevice)) {
       return *gl;
     }
   }

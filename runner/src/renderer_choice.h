@@ -10,9 +10,10 @@ namespace tilvesen::runner {
 // What OpenGL the display offers.
 enum class DisplayGl { kHardware, kSoftware, kNone };
 
-// Asks EGL, on the display GTK will open (Wayland or X11, as GDK_BACKEND and the session say),
-// whether its GL is a GPU's, a software rasterizer's, or missing. Opens and closes its own
-// connection; creates a GL context only when EGL cannot name the device.
+// Whether the display GTK will open (Wayland or X11, as GDK_BACKEND and the session say) offers a
+// GPU's GL, a software rasterizer's, or none. EGL's device list answers without loading a driver
+// (no GPU device: software); with a GPU, an X server without DRI still means software. Only an
+// EGL that cannot list its devices has the display's driver loaded to ask it.
 DisplayGl ProbeDisplayGl();
 
 using EnvironmentVariable = std::pair<std::string, std::string>;
