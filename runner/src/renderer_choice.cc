@@ -4,13 +4,13 @@
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
 #include <stdlib.h>
-#include <wayland-client.h>
-
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tilvesen::runner {
@@ -114,7 +114,8 @@ std::optional<DisplayGl> ProbeWayland(std::optional<bool> hardwareDevice) {
     return std::nullopt;
   }
   // A compositor hands a GPU's buffers to its clients when there is one.
-  DisplayGl gl = hardwareDevice.has_value() ? DisplayGl::kHardware : ProbeEglDisplay(EGL_PLATFORM_WAYLAND_KHR, connection);
+  DisplayGl gl = hardwareDevice.has_value() ? DisplayGl::kHardware
+                                            : ProbeEglDisplay(EGL_PLATFORM_WAYLAND_KHR, connection);
   wl_display_disconnect(connection);
   return gl;
 }
