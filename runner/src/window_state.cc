@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/x11/gdkx.h>
 
 #include <algorithm>
@@ -130,17 +131,30 @@ WindowPlacement WindowState::Read(GtkWindow* window) {
   return placement;
 }
 
-// Before the window is first mapped, so that it appears where it was left.
+// Before the window is first mapped, so that it appears where it was left: with no window manager
+// the move does it; a window manager keeps a position the user chose (USPosition).
 void WindowState::OnRealize(GtkWidget*, gpointer data) {
   auto* self = static_cast<WindowState*>(data);
   if (!self->placement_ || !self->placement_->x) {
     return;
   }
   if (GdkSurface* surface = X11Surface(self->window_)) {
-    int scale = std::max(1, gdk_surface_get_scale_factor(surface));
-    XMoveWindow(gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface)), gdk_x11_surface_get_xid(surface),
-                *self->placement_->x * scale, *self->placement_->y * scale);
+    self->MoveTo(surface);
   }
+}
+
+void WindowState::MoveTo(GdkSurface* surface) const {
+  int scale = std::max(1, gdk_surface_get_scale_factor(surface));
+  Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+  Window xid = gdk_x11_surface_get_xid(surface);
+  XSizeHints hints{};
+  long supplied = 0;
+  XGetWMNormalHints(display, xid, &hints, &supplied);
+  hints.flags |= USPosition | PPosition;
+  hints.x = *placement_->x * scale;
+  hints.y = *placement_->y * scale;
+  XSetWMNormalHints(display, xid, &hints);
+  XMoveWindow(display, xid, hints.x, hints.y);
 }
 
 // Before the window's surface goes, while its position can still be read.

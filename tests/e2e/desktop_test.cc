@@ -64,6 +64,29 @@ class DesktopTest : public E2eTest {
     return found == 4 ? std::optional(g) : std::nullopt;
   }
 
+  // Whether window `upper` is stacked above `lower`: by the window manager's stacking list (bottom
+  // to top) when there is one, else by the root's children (listed from the top).
+  bool IsAbove(const std::string& upper, const std::string& lower) {
+    auto hex = [](const std::string& id) {
+      std::ostringstream out;
+      out << "0x" << std::hex << std::stoul(id);
+      return out.str();
+    };
+    RunResult stacking = RunInside({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"}, 10s);
+    bool managed = stacking.ok() && stacking.out.find("# 0x") != std::string::npos;
+    std::string listing = managed ? stacking.out : RunInside({"xwininfo", "-root", "-children"}, 10s).out;
+    if (managed) {
+      std::replace(listing.begin(), listing.end(), '\n', ',');
+    }
+    const std::string end = managed ? "," : " ";
+    size_t upperAt = listing.find(hex(upper) + end);
+    size_t lowerAt = listing.find(hex(lower) + end);
+    EXPECT_NE(upperAt, std::string::npos) << listing;
+    EXPECT_NE(lowerAt, std::string::npos) << listing;
+    return upperAt != std::string::npos && lowerAt != std::string::npos &&
+           (managed ? upperAt > lowerAt : upperAt < lowerAt);
+  }
+
   std::string FocusedWindow() {
     RunResult focus = RunInside({"xdotool", "getwindowfocus"}, 10s);
     return focus.ok() ? focus.out.substr(0, focus.out.find('\n')) : std::string();
@@ -76,6 +99,19 @@ class DesktopTest : public E2eTest {
     std::ofstream(StateFile()) << text;
   }
 
+  // A real window manager on the sandbox's display (one that places new windows itself and
+  // reparents them), for the cases that behave differently under one.
+  bool StartWindowManager() {
+    window_manager_ = StartInside({"openbox", "--sm-disable"}, "openbox");
+    return window_manager_ != nullptr &&
+           WaitUntil([&] { return RunInside({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 10s).out.find("window id") !=
+                                  std::string::npos; },
+                     10s);
+  }
+
+  void SecondStartRaisesTheFirstWindow();
+  void WindowComesBackWhereItWasLeft(bool underWindowManager);
+
   // Ends the program as the session does at logout, and expects it to go cleanly.
   void StopApp() {
     app()->Stop(10s);
@@ -83,10 +119,11 @@ class DesktopTest : public E2eTest {
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0) << app()->Output();
   }
+
+  std::unique_ptr<InsideProcess> window_manager_;
 };
 
-TEST_F(DesktopTest, ASecondStartRaisesTheFirstWindowAndEndsWithZero) {
-  TILVESEN_E2E_REQUIRE_APP();
+void DesktopTest::SecondStartRaisesTheFirstWindow() {
   ASSERT_TRUE(StartApp());
   std::optional<std::string> window = VisibleWindow("Tilvesen");
   ASSERT_TRUE(window);
@@ -102,30 +139,31 @@ TEST_F(DesktopTest, ASecondStartRaisesTheFirstWindowAndEndsWithZero) {
   EXPECT_EQ(second.exitCode, 0) << second.err;
   EXPECT_FALSE(second.timedOut);
   EXPECT_TRUE(WaitUntil([&] { return FocusedWindow() == *window; }, 10s)) << FocusedWindow();
-  // Raised above the cover: the root's children are listed from the top.
-  RunResult stack = RunInside({"xwininfo", "-root", "-children"}, 10s);
-  auto hex = [](const std::string& id) {
-    std::ostringstream out;
-    out << "0x" << std::hex << std::stoul(id);
-    return out.str();
-  };
-  size_t appAt = stack.out.find(hex(*window) + " ");
-  size_t coverAt = stack.out.find(hex(*coverWindow) + " ");
-  ASSERT_NE(appAt, std::string::npos) << stack.out;
-  ASSERT_NE(coverAt, std::string::npos) << stack.out;
-  EXPECT_LT(appAt, coverAt) << stack.out;
+  EXPECT_TRUE(IsAbove(*window, *coverWindow));
   // Still one program with one window.
   EXPECT_TRUE(app()->Running());
   RunResult all = RunInside({"xdotool", "search", "--onlyvisible", "--name", "^Tilvesen$"}, 10s);
   EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 1) << all.out;
 }
 
-TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeft) {
+TEST_F(DesktopTest, ASecondStartRaisesTheFirstWindowAndEndsWithZero) {
   TILVESEN_E2E_REQUIRE_APP();
+  SecondStartRaisesTheFirstWindow();
+}
+
+TEST_F(DesktopTest, ASecondStartRaisesTheFirstWindowUnderAWindowManager) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(StartWindowManager());
+  SecondStartRaisesTheFirstWindow();
+}
+
+void DesktopTest::WindowComesBackWhereItWasLeft(bool underWindowManager) {
   ASSERT_TRUE(StartApp());
   std::optional<std::string> window = VisibleWindow("Tilvesen");
   ASSERT_TRUE(window);
-  EXPECT_EQ(GeometryOf(*window), (Geometry{0, 0, 1280, 720}));
+  if (!underWindowManager) {
+    EXPECT_EQ(GeometryOf(*window), (Geometry{0, 0, 1280, 720}));
+  }
   const Geometry moved{230, 140, 1000, 640};
   ASSERT_TRUE(RunInside({"xdotool", "windowmove", "--sync", *window, "230", "140"}, 10s).ok());
   ASSERT_TRUE(RunInside({"xdotool", "windowsize", "--sync", *window, "1000", "640"}, 10s).ok());
@@ -136,6 +174,18 @@ TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeft) {
   window = VisibleWindow("Tilvesen");
   ASSERT_TRUE(window);
   EXPECT_EQ(GeometryOf(*window), moved);
+}
+
+TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeft) {
+  TILVESEN_E2E_REQUIRE_APP();
+  WindowComesBackWhereItWasLeft(false);
+}
+
+// The window manager would centre a new window; the saved position is the user's and wins.
+TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeftUnderAWindowManager) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(StartWindowManager());
+  WindowComesBackWhereItWasLeft(true);
 }
 
 TEST_F(DesktopTest, ASavedStateIsFittedToTheScreenThereIs) {
