@@ -23,6 +23,7 @@ struct _TilvesenRobotMascot {
   // The loop: running or stopped at `value`; while running, `value` is `base` plus the time since
   // `start` (the first frame after it started or resumed).
   bool running;
+  bool held;
   double value;
   double base;
   gint64 start;
@@ -118,6 +119,9 @@ void onAfterPaint(GdkFrameClock*, gpointer data) {
 // Reads the desktop's animation setting and follows it.
 void readEnvironment(TilvesenRobotMascot* self) {
   GtkWidget* widget = GTK_WIDGET(self);
+  if (self->held) {
+    return;
+  }
   if (!animationsEnabled(self)) {
     self->running = false;
     self->value = 0;
@@ -245,6 +249,7 @@ static void tilvesen_robot_mascot_init(TilvesenRobotMascot* self) {
   self->waved = false;
   self->disposed = false;
   self->running = false;
+  self->held = false;
   self->value = 0;
   self->base = 0;
   self->start = -1;
@@ -299,6 +304,25 @@ void RobotMascot::setLogo(GtkWidget* mascot, GdkTexture* logo) {
     }
     cairo_surface_destroy(image);
   }
+  gtk_widget_queue_draw(mascot);
+}
+
+void RobotMascot::hold(GtkWidget* mascot, std::optional<double> phase) {
+  auto* self = asMascot(mascot);
+  if (self == nullptr) {
+    return;
+  }
+  if (!phase) {
+    self->held = false;
+    if (gtk_widget_get_mapped(mascot)) {
+      readEnvironment(self);
+    }
+    return;
+  }
+  self->held = true;
+  self->running = false;
+  self->value = std::isfinite(*phase) ? *phase - std::floor(*phase) : 0.0;
+  updateTicking(self);
   gtk_widget_queue_draw(mascot);
 }
 

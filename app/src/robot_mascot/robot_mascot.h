@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 
 #include "src/app_theme.h"
 #include "src/robot_mascot/background_gradient.h"
@@ -32,6 +33,10 @@ class RobotMascot {
   static void setSize(GtkWidget* mascot, double size);
   // Replaces the logo; null leaves the chest without one.
   static void setLogo(GtkWidget* mascot, GdkTexture* logo);
+
+  // Stops the loop and shows the frame of `phase` until released with nullopt, which resumes the
+  // loop as the desktop's setting allows. For designers' and screenshots' exact frames.
+  static void hold(GtkWidget* mascot, std::optional<double> phase);
 
   // The current phase of its loop, 0 <= t < 1.
   static double phase(GtkWidget* mascot);
