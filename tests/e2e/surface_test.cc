@@ -19,7 +19,7 @@ bool IsLoadReport(const nlohmann::json& report, std::string_view page) {
 
 class SurfaceTest : public E2eTest {
  protected:
-  // Starts the app and waits until the page `path` has run its script in it.
+  // Starts the app and waits until the home page has run its script in it.
   void StartAndWaitForHome() {
     ASSERT_TRUE(StartApp());
     ASSERT_TRUE(WaitForReport([](const auto& r) { return IsLoadReport(r, "/"); }, 60s)) << app()->Output();
@@ -27,8 +27,8 @@ class SurfaceTest : public E2eTest {
 
   // Keys pressed in the app's window, as a user on the keyboard would.
   bool Press(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv{"xdotool", "search", "--onlyvisible", "--name", "^Tilvesen$", "windowfocus", "--sync", "key",
-                                  "--delay", "60"};
+    std::vector<std::string> argv{"xdotool", "search", "--onlyvisible", "--name", "^Tilvesen$",
+                                  "windowfocus", "--sync", "key", "--delay", "60"};
     argv.insert(argv.end(), keys.begin(), keys.end());
     RunResult result = RunInside(argv, 30s);
     EXPECT_TRUE(result.ok()) << result.err << result.out;
