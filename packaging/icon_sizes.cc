@@ -1,9 +1,9 @@
 // Writes the app's icon at the hicolor theme's sizes from one logo, at build time:
 //   tilvesen-icon-sizes LOGO.png OUTPUT_DIR ICON_NAME SIZE...
-// gives OUTPUT_DIR/hicolor/<size>x<size>/apps/ICON_NAME.png. A logo that is not square is centred
-// on a transparent square first, so that no size distorts it.
+// gives OUTPUT_DIR/hicolor/<size>x<size>/apps/ICON_NAME.png.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,18 +11,55 @@
 
 namespace {
 
-GdkPixbuf* Squared(GdkPixbuf* logo) {
-  int width = gdk_pixbuf_get_width(logo);
-  int height = gdk_pixbuf_get_height(logo);
-  if (width == height && gdk_pixbuf_get_has_alpha(logo)) {
-    return GDK_PIXBUF(g_object_ref(logo));
+struct Area {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+Area VisibleArea(GdkPixbuf* image) {
+  const int width = gdk_pixbuf_get_width(image);
+  const int height = gdk_pixbuf_get_height(image);
+  Area area{0, 0, width, height};
+  if (!gdk_pixbuf_get_has_alpha(image) || gdk_pixbuf_get_n_channels(image) != 4) {
+    return area;
   }
-  int side = std::max(width, height);
+  const guchar* pixels = gdk_pixbuf_read_pixels(image);
+  const int stride = gdk_pixbuf_get_rowstride(image);
+  int left = width;
+  int right = -1;
+  int top = height;
+  int bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (pixels[y * stride + x * 4 + 3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  if (right < 0) {
+    return area;
+  }
+  return Area{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The logo's visible part centred on a transparent square with a small margin, so that the icon
+// fills its size the way the theme's other icons do and no size distorts it.
+GdkPixbuf* Squared(GdkPixbuf* logo) {
+  Area area = VisibleArea(logo);
+  int side = std::max(area.width, area.height);
+  side += side / 16;
   GdkPixbuf* square = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, side, side);
   gdk_pixbuf_fill(square, 0x00000000);
-  int x = (side - width) / 2;
-  int y = (side - height) / 2;
-  gdk_pixbuf_composite(logo, square, x, y, width, height, x, y, 1.0, 1.0, GDK_INTERP_NEAREST, 255);
+  int x = (side - area.width) / 2;
+  int y = (side - area.height) / 2;
+  gdk_pixbuf_composite(logo, square, x, y, area.width, area.height, x - area.x, y - area.y, 1.0, 1.0,
+                       GDK_INTERP_NEAREST, 255);
   return square;
 }
 
