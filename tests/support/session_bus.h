@@ -1,7 +1,10 @@
 #pragma once
 // A private D-Bus session bus for one test, so that programs which own a name on the session bus
-// (one instance per session) can run side by side in tests that run in parallel.
+// (one instance per session) can run side by side in tests that run in parallel. The accessibility
+// bus stays the shared one: a second one would take over the display's pointer to it and leave the
+// other tests without a tree when it goes.
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +22,9 @@ class PrivateSessionBus {
     const char* old = g_getenv("DBUS_SESSION_BUS_ADDRESS");
     if (old != nullptr) {
       old_ = old;
+      if (g_getenv("AT_SPI_BUS_ADDRESS") == nullptr) {
+        KeepAccessibilityBus();
+      }
     }
     const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
     int out = -1;
@@ -47,6 +53,9 @@ class PrivateSessionBus {
     } else {
       g_setenv("DBUS_SESSION_BUS_ADDRESS", old_.c_str(), TRUE);
     }
+    if (set_accessibility_) {
+      g_unsetenv("AT_SPI_BUS_ADDRESS");
+    }
   }
   PrivateSessionBus(const PrivateSessionBus&) = delete;
   PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -54,9 +63,35 @@ class PrivateSessionBus {
   bool ok() const { return !address_.empty(); }
 
  private:
+  // Points AT_SPI_BUS_ADDRESS at the shared session's accessibility bus, when it has one.
+  void KeepAccessibilityBus() {
+    GDBusConnection* shared = g_dbus_connection_new_for_address_sync(
+        old_.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (shared == nullptr) {
+      return;
+    }
+    GVariant* reply = g_dbus_connection_call_sync(shared, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                  "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (reply != nullptr) {
+      const char* address = nullptr;
+      g_variant_get(reply, "(&s)", &address);
+      if (address != nullptr && *address != '\0') {
+        g_setenv("AT_SPI_BUS_ADDRESS", address, TRUE);
+        set_accessibility_ = true;
+      }
+      g_variant_unref(reply);
+    }
+    g_object_unref(shared);
+  }
+
   GPid pid_ = 0;
   std::string address_;
   std::string old_;
+  bool set_accessibility_ = false;
 };
 
 }  // namespace tilvesen::testing
