@@ -174,6 +174,7 @@ void DesktopTest::WindowComesBackWhereItWasLeft(bool underWindowManager) {
   window = VisibleWindow("Tilvesen");
   ASSERT_TRUE(window);
   EXPECT_EQ(GeometryOf(*window), moved);
+  Screenshot(underWindowManager ? "restored-managed" : "restored");
 }
 
 TEST_F(DesktopTest, TheWindowComesBackWhereItWasLeft) {
