@@ -102,6 +102,7 @@ void WindowState::Track(GtkWindow* window, const std::optional<WindowPlacement>&
   placement_ = placement;
   g_signal_connect(window_, "realize", G_CALLBACK(&WindowState::OnRealize), this);
   g_signal_connect(window_, "unrealize", G_CALLBACK(&WindowState::OnUnrealize), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&WindowState::OnDestroy), this);
 }
 
 void WindowState::Untrack() {
@@ -156,6 +157,8 @@ void WindowState::MoveTo(GdkSurface* surface) const {
   XSetWMNormalHints(display, xid, &hints);
   XMoveWindow(display, xid, hints.x, hints.y);
 }
+
+void WindowState::OnDestroy(GtkWidget*, gpointer data) { static_cast<WindowState*>(data)->Untrack(); }
 
 // Before the window's surface goes, while its position can still be read.
 void WindowState::OnUnrealize(GtkWidget*, gpointer data) {

@@ -43,6 +43,7 @@ class WindowState {
   void Untrack();
   static void OnRealize(GtkWidget* widget, gpointer data);
   static void OnUnrealize(GtkWidget* widget, gpointer data);
+  static void OnDestroy(GtkWidget* widget, gpointer data);
   void MoveTo(GdkSurface* surface) const;
 
   std::filesystem::path folder_;
