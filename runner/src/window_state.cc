@@ -106,6 +106,7 @@ void WindowState::Track(GtkWindow* window, const std::optional<WindowPlacement>&
 }
 
 void WindowState::Untrack() {
+  StopWatchingDisplay();
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     window_ = nullptr;
@@ -133,7 +134,8 @@ WindowPlacement WindowState::Read(GtkWindow* window) {
 }
 
 // Before the window is first mapped, so that it appears where it was left: with no window manager
-// the move does it; a window manager keeps a position the user chose (USPosition).
+// the move does it; a window manager keeps a position the user chose (USPosition) when it still
+// sees that hint as it takes the window on, and is asked again once it has (OnXEvent).
 void WindowState::OnRealize(GtkWidget*, gpointer data) {
   auto* self = static_cast<WindowState*>(data);
   if (!self->placement_ || !self->placement_->x) {
@@ -141,6 +143,35 @@ void WindowState::OnRealize(GtkWidget*, gpointer data) {
   }
   if (GdkSurface* surface = X11Surface(self->window_)) {
     self->MoveTo(surface);
+    self->display_ = gdk_surface_get_display(surface);
+    g_signal_connect(self->display_, "xevent", G_CALLBACK(&WindowState::OnXEvent), self);
+  }
+}
+
+// GTK rewrites the size hints as it lays the window out, and a busy window manager may read them
+// only after that: once it has taken the window on (it sets WM_STATE), a window it put elsewhere
+// is moved where it was left.
+gboolean WindowState::OnXEvent(GdkDisplay*, gpointer event, gpointer data) {
+  auto* self = static_cast<WindowState*>(data);
+  const auto* x = static_cast<const XEvent*>(event);
+  GdkSurface* surface = self->window_ != nullptr ? X11Surface(self->window_) : nullptr;
+  if (surface == nullptr || x->type != PropertyNotify || x->xproperty.state != PropertyNewValue ||
+      x->xproperty.window != gdk_x11_surface_get_xid(surface) ||
+      x->xproperty.atom != gdk_x11_get_xatom_by_name_for_display(self->display_, "WM_STATE")) {
+    return FALSE;
+  }
+  self->StopWatchingDisplay();
+  WindowPlacement now = Read(self->window_);
+  if (now.x != self->placement_->x || now.y != self->placement_->y) {
+    self->MoveTo(surface);
+  }
+  return FALSE;
+}
+
+void WindowState::StopWatchingDisplay() {
+  if (display_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(display_, this);
+    display_ = nullptr;
   }
 }
 
@@ -163,6 +194,7 @@ void WindowState::OnDestroy(GtkWidget*, gpointer data) { static_cast<WindowState
 // Before the window's surface goes, while its position can still be read.
 void WindowState::OnUnrealize(GtkWidget*, gpointer data) {
   auto* self = static_cast<WindowState*>(data);
+  self->StopWatchingDisplay();
   self->Save(Read(self->window_));
 }
 

@@ -44,10 +44,13 @@ class WindowState {
   static void OnRealize(GtkWidget* widget, gpointer data);
   static void OnUnrealize(GtkWidget* widget, gpointer data);
   static void OnDestroy(GtkWidget* widget, gpointer data);
+  static gboolean OnXEvent(GdkDisplay* display, gpointer event, gpointer data);
+  void StopWatchingDisplay();
   void MoveTo(GdkSurface* surface) const;
 
   std::filesystem::path folder_;
   GtkWindow* window_ = nullptr;
+  GdkDisplay* display_ = nullptr;  // watched until a window manager has taken the window on
   std::optional<WindowPlacement> placement_;
 };
 
