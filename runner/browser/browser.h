@@ -109,7 +109,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   using EnvironmentDone = std::function<void(ResultCode, std::shared_ptr<Environment>)>;
-  virtual ResultCode CreateEnvironment(const ProfileFolders& folders, EnvironmentDone done) = 0;
+  virtual ResultCode CreateEnvironment(const EnvironmentOptions& options, EnvironmentDone done) = 0;
 };
 
 }  // namespace tilvesen::browser

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tilvesen::browser {
 
@@ -131,6 +133,20 @@ struct MoveFocusRequestedArgs {
 struct ProfileFolders {
   std::string data;
   std::string cache;
+};
+
+// The hosts whose documents may be requested: top documents from `main_hosts`, frame documents
+// from `frame_hosts`, as the host's URL rules read them. Every other document request is refused
+// before it leaves, and the delegate hears of it (browser.h).
+struct RequestRules {
+  std::vector<std::string> main_hosts;
+  std::vector<std::string> frame_hosts;
+};
+
+struct EnvironmentOptions {
+  ProfileFolders folders;
+  // Without rules nothing is refused before its request; the delegate's verdicts still apply.
+  std::optional<RequestRules> rules;
 };
 
 }  // namespace tilvesen::browser

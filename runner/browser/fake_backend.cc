@@ -215,9 +215,11 @@ std::shared_ptr<FakeController> FakeEnvironment::CompleteController(ResultCode r
   return controller;
 }
 
-ResultCode FakeBackend::CreateEnvironment(const ProfileFolders& profile, EnvironmentDone done) {
+ResultCode FakeBackend::CreateEnvironment(const EnvironmentOptions& options, EnvironmentDone done) {
+  const ProfileFolders& profile = options.folders;
   log_->push_back("CreateEnvironment " + profile.data + " " + profile.cache);
   folders.push_back(profile);
+  rules.push_back(options.rules);
   if (Failed(create_environment_result)) {
     log_->push_back("CreateEnvironment failed " + Hex(create_environment_result));
     return create_environment_result;

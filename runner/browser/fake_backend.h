@@ -164,7 +164,7 @@ class FakeBackend : public Backend {
  public:
   FakeBackend() : log_(std::make_shared<CallLog>()) {}
 
-  ResultCode CreateEnvironment(const ProfileFolders& folders, EnvironmentDone done) override;
+  ResultCode CreateEnvironment(const EnvironmentOptions& options, EnvironmentDone done) override;
 
   // Finishes the oldest pending environment creation; returns the
   // environment handed out (null when `result` fails or `with_environment`
@@ -178,6 +178,7 @@ class FakeBackend : public Backend {
 
   ResultCode create_environment_result = kOk;  // returned by CreateEnvironment
   std::vector<ProfileFolders> folders;         // one entry per CreateEnvironment call
+  std::vector<std::optional<RequestRules>> rules;  // likewise
 
  private:
   std::shared_ptr<CallLog> log_;

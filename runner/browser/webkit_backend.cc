@@ -76,17 +76,16 @@ struct ControllerCall {
 
 }  // namespace
 
-WebKitBackend::WebKitBackend(GtkOverlay* overlay) : overlay_(RefObject(overlay)) {}
+WebKitBackend::WebKitBackend(GtkOverlay* overlay, std::string web_process_folder)
+    : overlay_(RefObject(overlay)), web_process_folder_(std::move(web_process_folder)) {}
 
-ResultCode WebKitBackend::CreateEnvironment(const ProfileFolders& folders, EnvironmentDone done) {
+ResultCode WebKitBackend::CreateEnvironment(const EnvironmentOptions& options, EnvironmentDone done) {
   if (!overlay_) {
     return kFail;
   }
-  const char* data = folders.data.empty() ? nullptr : folders.data.c_str();
-  const char* cache = folders.cache.empty() ? nullptr : folders.cache.c_str();
-  GObjectPtr<WebKitNetworkSession> session(webkit_network_session_new(data, cache));
+  auto context = std::make_shared<BrowserContext>(options, web_process_folder_);
   auto* call = new EnvironmentCall{
-      std::make_shared<WebKitEnvironment>(overlay_.get(), std::move(session)), std::move(done)};
+      std::make_shared<WebKitEnvironment>(overlay_.get(), std::move(context)), std::move(done)};
   // Completions never run inside the call that started them.
   g_idle_add_once(
       [](gpointer pending) {
@@ -97,11 +96,11 @@ ResultCode WebKitBackend::CreateEnvironment(const ProfileFolders& folders, Envir
   return kOk;
 }
 
-WebKitEnvironment::WebKitEnvironment(GtkOverlay* overlay, GObjectPtr<WebKitNetworkSession> session)
-    : overlay_(RefObject(overlay)), session_(std::move(session)) {}
+WebKitEnvironment::WebKitEnvironment(GtkOverlay* overlay, std::shared_ptr<BrowserContext> context)
+    : overlay_(RefObject(overlay)), context_(std::move(context)) {}
 
 ResultCode WebKitEnvironment::CreateController(ControllerDone done) {
-  auto page = std::make_shared<WebKitPage>(session_.get());
+  auto page = std::make_shared<WebKitPage>(context_);
   auto controller = std::make_shared<WebKitController>(overlay_.get(), std::move(page));
   auto* call = new ControllerCall{shared_from_this(), std::move(controller), std::move(done)};
   g_idle_add_once(

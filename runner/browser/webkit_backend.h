@@ -7,8 +7,10 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <string>
 
 #include "browser/browser.h"
+#include "browser/browser_context.h"
 #include "engine/gobject_ptr.h"
 #include "browser/webkit_web_view.h"
 
@@ -22,25 +24,25 @@ class WebKitController;
 class WebKitEnvironment final : public Environment,
                                 public std::enable_shared_from_this<WebKitEnvironment> {
  public:
-  WebKitEnvironment(GtkOverlay* overlay, GObjectPtr<WebKitNetworkSession> session);
+  WebKitEnvironment(GtkOverlay* overlay, std::shared_ptr<BrowserContext> context);
 
   ResultCode CreateController(ControllerDone done) override;
 
-  WebKitNetworkSession* network_session() const { return session_.get(); }
-
  private:
   GObjectPtr<GtkOverlay> overlay_;
-  GObjectPtr<WebKitNetworkSession> session_;
+  std::shared_ptr<BrowserContext> context_;
 };
 
 class WebKitBackend final : public Backend {
  public:
-  explicit WebKitBackend(GtkOverlay* overlay);
+  // `web_process_folder` holds the request guard the web processes load.
+  WebKitBackend(GtkOverlay* overlay, std::string web_process_folder);
 
-  ResultCode CreateEnvironment(const ProfileFolders& folders, EnvironmentDone done) override;
+  ResultCode CreateEnvironment(const EnvironmentOptions& options, EnvironmentDone done) override;
 
  private:
   GObjectPtr<GtkOverlay> overlay_;
+  std::string web_process_folder_;
 };
 
 class WebKitController final : public Controller {

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <utility>
 
+#include "browser/link_preconnect.h"
 #include "browser/page_bridge.h"
 #include "browser/web_error_mapping.h"
 
@@ -56,8 +58,9 @@ void OnCacheCleared(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-WebKitPage::WebKitPage(WebKitNetworkSession* session)
-    : session_(RefObject(session)),
+WebKitPage::WebKitPage(std::shared_ptr<BrowserContext> context)
+    : context_(std::move(context)),
+      session_(RefObject(context_->network_session())),
       content_(webkit_user_content_manager_new()),
       settings_(*this) {
   // One content manager per view, so the bridge's handler serves this view only.
@@ -68,11 +71,19 @@ WebKitPage::WebKitPage(WebKitNetworkSession* session)
   AddUserScript(content_.get(), page_bridge::kPageScript, nullptr);
   AddUserScript(content_.get(), page_bridge::kForwarderScript, page_bridge::kWorld);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
-                                            "user-content-manager", content_.get(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                            context_->web_context(), "network-session",
+                                            session_.get(), "user-content-manager",
+                                            content_.get(), nullptr));
   view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_media_stream(settings, TRUE);
+  TurnOffLinkPreconnect(settings);
+  context_->Listen(view, [this](const request_refusal::Refused& refused) {
+    if (!shut_down_) {
+      OnRequestRefused(refused);
+    }
+  });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -102,6 +113,7 @@ void WebKitPage::Shutdown() {
   deferred_.clear();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_.get(), this);
+  context_->StopListening(view_.get());
   webkit_web_view_stop_loading(view_.get());
 }
 
@@ -152,29 +164,15 @@ gboolean WebKitPage::Flush(gpointer data) {
 }
 
 void WebKitPage::Navigate(const std::string& uri) {
-  RunOrDefer([this, uri] {
-    api_pending_ = ApiNavigation{ApiKind::Load, uri};
-    webkit_web_view_load_uri(view_.get(), uri.c_str());
-  });
+  RunOrDefer([this, uri] { webkit_web_view_load_uri(view_.get(), uri.c_str()); });
 }
 
 void WebKitPage::Reload() {
-  RunOrDefer([this] {
-    api_pending_ = ApiNavigation{ApiKind::Reload, Source()};
-    webkit_web_view_reload(view_.get());
-  });
+  RunOrDefer([this] { webkit_web_view_reload(view_.get()); });
 }
 
 void WebKitPage::GoBack() {
-  RunOrDefer([this] {
-    WebKitBackForwardListItem* item =
-        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get()));
-    if (item == nullptr) {
-      return;
-    }
-    api_pending_ = ApiNavigation{ApiKind::Back, Text(webkit_back_forward_list_item_get_uri(item))};
-    webkit_web_view_go_back(view_.get());
-  });
+  RunOrDefer([this] { webkit_web_view_go_back(view_.get()); });
 }
 
 bool WebKitPage::CanGoBack() const { return webkit_web_view_can_go_back(view_.get()) != FALSE; }
@@ -256,47 +254,6 @@ void WebKitPage::AddProcessFailedHandler(Handler<ProcessFailedArgs> handler) {
   process_failed_.push_back(std::move(handler));
 }
 
-// Which frame a navigation targets. The navigation decision carries no frame
-// of its own, so it is known only for navigations this view started (the
-// engine shows their address as the view's) and for redirects (the engine's
-// fetch destination). Anything else is judged once its frame shows itself:
-// a main-frame load when its main resource starts, a frame by its response.
-WebKitPage::Frame WebKitPage::FrameOf(WebKitNavigationAction* action, const std::string& uri) {
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  if (webkit_navigation_action_is_redirect(action)) {
-    const std::string destination = FetchDestination(request);
-    if (destination == "document") {
-      return Frame::Main;
-    }
-    if (destination == "iframe" || destination == "frame" || destination == "object" ||
-        destination == "embed") {
-      return Frame::Sub;
-    }
-    return Frame::Unknown;
-  }
-  if (!api_pending_) {
-    return Frame::Unknown;
-  }
-  const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
-  bool ours = false;
-  switch (api_pending_->kind) {
-    case ApiKind::Load:
-      ours = type == WEBKIT_NAVIGATION_TYPE_OTHER && uri == Source();
-      break;
-    case ApiKind::Reload:
-      ours = type == WEBKIT_NAVIGATION_TYPE_RELOAD && uri == api_pending_->uri;
-      break;
-    case ApiKind::Back:
-      ours = type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD && uri == api_pending_->uri;
-      break;
-  }
-  if (!ours) {
-    return Frame::Unknown;
-  }
-  api_pending_.reset();
-  return Frame::Main;
-}
-
 gboolean WebKitPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<WebKitPage*>(data);
@@ -311,9 +268,14 @@ gboolean WebKitPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   return FALSE;
 }
 
+// The decision names no frame. A redirect step names its own (the engine's fetch destination)
+// and is judged here, before the redirected request; every other navigation is judged by the
+// request guard before its request, and reported when the engine names its frame: the main
+// frame's load starting, a refusal, or a frame's response.
 gboolean WebKitPage::DecideNavigation(WebKitNavigationPolicyDecision* decision, bool new_window) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
-  const std::string uri = RequestUri(webkit_navigation_action_get_request(action));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string uri = RequestUri(request);
   auto* policy = WEBKIT_POLICY_DECISION(decision);
   if (new_window) {
     // No second window is ever opened; the handlers decide what happens.
@@ -322,39 +284,25 @@ gboolean WebKitPage::DecideNavigation(WebKitNavigationPolicyDecision* decision, 
     webkit_policy_decision_ignore(policy);
     return TRUE;
   }
-  switch (FrameOf(action, uri)) {
-    case Frame::Main: {
-      NavigationStartingArgs args{uri};
-      Raise(navigation_starting_, args);
-      if (!args.cancel) {
-        main_judged_uri_ = uri;
-        return FALSE;
-      }
-      webkit_policy_decision_ignore(policy);
-      if (!webkit_navigation_action_is_redirect(action)) {
-        // Refused before it started, so the engine reports nothing; a
-        // redirect refused mid-load fails as interrupted by policy.
-        deferred_.push_front([this] {
-          NavigationCompletedArgs done{false, WebErrorStatus::OperationCanceled, 0};
-          Raise(navigation_completed_, done);
-        });
-        ScheduleFlush();
-      }
-      return TRUE;
-    }
-    case Frame::Sub: {
-      NavigationStartingArgs args{uri};
-      Raise(frame_navigation_starting_, args);
-      if (!args.cancel) {
-        return FALSE;
-      }
-      webkit_policy_decision_ignore(policy);
-      return TRUE;
-    }
-    case Frame::Unknown:
-      return FALSE;
+  if (!webkit_navigation_action_is_redirect(action)) {
+    return FALSE;
   }
-  return FALSE;
+  const std::string destination = FetchDestination(request);
+  bool allowed = true;
+  if (destination == "document") {
+    allowed = AskMain(uri);
+  } else if (destination == "iframe" || destination == "frame" || destination == "object" ||
+             destination == "embed") {
+    NavigationStartingArgs args{uri};
+    Raise(frame_navigation_starting_, args);
+    allowed = !args.cancel;
+  }
+  if (allowed) {
+    return FALSE;
+  }
+  // The load then fails as interrupted by policy.
+  webkit_policy_decision_ignore(policy);
+  return TRUE;
 }
 
 gboolean WebKitPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
@@ -366,6 +314,7 @@ gboolean WebKitPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
     }
     return FALSE;
   }
+  // A frame's document that needed no request (data:) or that the guard let through.
   NavigationStartingArgs args{RequestUri(webkit_response_policy_decision_get_request(decision))};
   Raise(frame_navigation_starting_, args);
   if (!args.cancel) {
@@ -375,20 +324,25 @@ gboolean WebKitPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
   return TRUE;
 }
 
-// A main-frame load (or a step of it) that was not judged at its decision.
-// A page-initiated load names its target first when its main resource
-// starts; a step judged at its decision is not judged again.
-void WebKitPage::JudgeMain(const std::string& uri) {
-  main_start_judged_ = true;
-  if (!main_judged_uri_.empty() && main_judged_uri_ == uri) {
-    main_judged_uri_.clear();
-    return;
-  }
-  main_judged_uri_.clear();
+bool WebKitPage::AskMain(const std::string& uri) {
+  asked_main_uri_ = uri;
   NavigationStartingArgs args{uri};
   Raise(navigation_starting_, args);
   if (args.cancel) {
     main_cancelled_ = true;
+  }
+  return !args.cancel;
+}
+
+// A step of the main frame's load that was not asked about yet. The load starting names no
+// address (the view still shows the old one); the main resource starting, a redirect, a refusal
+// or the commit of a page served from the page cache do.
+void WebKitPage::AskMainStep(const std::string& uri) {
+  if (uri.empty() || uri == asked_main_uri_ || main_cancelled_) {
+    return;
+  }
+  if (!AskMain(uri) && !main_refused_) {
+    // Let out by the request guard, yet refused: the response is ignored and the load stopped.
     webkit_web_view_stop_loading(view_.get());
   }
 }
@@ -396,11 +350,26 @@ void WebKitPage::JudgeMain(const std::string& uri) {
 void WebKitPage::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
                                        WebKitURIRequest*, gpointer data) {
   auto* self = static_cast<WebKitPage*>(data);
-  if (resource != webkit_web_view_get_main_resource(view) || !self->main_in_progress_ ||
-      self->main_start_judged_ || self->main_cancelled_) {
+  if (resource != webkit_web_view_get_main_resource(view) || !self->main_in_progress_) {
     return;
   }
-  self->JudgeMain(Text(webkit_web_resource_get_uri(resource)));
+  const std::string uri = Text(webkit_web_resource_get_uri(resource));
+  if (!request_refusal::Decode(uri)) {
+    self->AskMainStep(uri);
+  }
+}
+
+void WebKitPage::OnRequestRefused(const request_refusal::Refused& refused) {
+  if (refused.kind == request_refusal::FrameKind::Frame) {
+    NavigationStartingArgs args{refused.uri};
+    Raise(frame_navigation_starting_, args);
+    return;
+  }
+  main_refused_ = true;
+  if (refused.uri != asked_main_uri_) {
+    AskMain(refused.uri);
+  }
+  main_cancelled_ = true;
 }
 
 void WebKitPage::FinishMain() {
@@ -422,29 +391,26 @@ void WebKitPage::FinishMain() {
   Raise(navigation_completed_, args);
 }
 
-void WebKitPage::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+void WebKitPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<WebKitPage*>(data);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      self->api_pending_.reset();
       self->main_in_progress_ = true;
       self->main_cancelled_ = false;
+      self->main_refused_ = false;
       self->main_failed_ = false;
       self->main_error_ = WebErrorStatus::Unknown;
       self->failed_uri_.clear();
       self->tls_error_.reset();
       self->unresponsive_reported_ = false;
-      self->main_start_judged_ = false;
+      self->asked_main_uri_.clear();
       break;
     case WEBKIT_LOAD_REDIRECTED:
-      if (!self->main_cancelled_) {
-        self->JudgeMain(self->Source());
-      }
+      self->AskMainStep(Text(webkit_web_view_get_uri(view)));
       break;
     case WEBKIT_LOAD_COMMITTED:
-      // A load served without a resource load (the page cache).
-      if (!self->main_start_judged_ && !self->main_cancelled_) {
-        self->JudgeMain(self->Source());
+      if (self->asked_main_uri_.empty()) {
+        self->AskMainStep(Text(webkit_web_view_get_uri(view)));
       }
       break;
     case WEBKIT_LOAD_FINISHED:
@@ -457,15 +423,16 @@ gboolean WebKitPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failing
                                   gpointer data) {
   auto* self = static_cast<WebKitPage*>(data);
   self->main_failed_ = true;
-  if (!self->main_cancelled_) {
-    self->failed_uri_ = Text(failing_uri);
-  }
   if (self->main_cancelled_) {
+    // Refused: the old page stays the source.
     self->main_error_ = WebErrorStatus::OperationCanceled;
-  } else if (self->tls_error_) {
-    self->main_error_ = *self->tls_error_;
-  } else if (error != nullptr) {
-    self->main_error_ = WebErrorStatusForError(g_quark_to_string(error->domain), error->code);
+  } else {
+    self->failed_uri_ = Text(failing_uri);
+    if (self->tls_error_) {
+      self->main_error_ = *self->tls_error_;
+    } else if (error != nullptr) {
+      self->main_error_ = WebErrorStatusForError(g_quark_to_string(error->domain), error->code);
+    }
   }
   // TRUE keeps the engine's own error page away.
   return self->error_page_enabled_ ? FALSE : TRUE;

@@ -6,11 +6,13 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "browser/browser.h"
+#include "browser/browser_context.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
@@ -46,7 +48,7 @@ class WebKitPageSettings final : public Settings {
 
 class WebKitPage final : public WebView {
  public:
-  explicit WebKitPage(WebKitNetworkSession* session);
+  explicit WebKitPage(std::shared_ptr<BrowserContext> context);
   ~WebKitPage() override;
   WebKitPage(const WebKitPage&) = delete;
   WebKitPage& operator=(const WebKitPage&) = delete;
@@ -81,13 +83,6 @@ class WebKitPage final : public WebView {
  private:
   friend class WebKitPageSettings;
 
-  enum class Frame { Main, Sub, Unknown };
-  enum class ApiKind { Load, Reload, Back };
-  struct ApiNavigation {
-    ApiKind kind;
-    std::string uri;
-  };
-
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
@@ -108,8 +103,9 @@ class WebKitPage final : public WebView {
 
   gboolean DecideNavigation(WebKitNavigationPolicyDecision* decision, bool new_window);
   gboolean DecideResponse(WebKitResponsePolicyDecision* decision);
-  Frame FrameOf(WebKitNavigationAction* action, const std::string& uri);
-  void JudgeMain(const std::string& uri);
+  bool AskMain(const std::string& uri);
+  void AskMainStep(const std::string& uri);
+  void OnRequestRefused(const request_refusal::Refused& refused);
   void FinishMain();
 
   template <typename Args>
@@ -119,6 +115,7 @@ class WebKitPage final : public WebView {
   void RunOrDefer(std::function<void()> op);
   void ScheduleFlush();
 
+  std::shared_ptr<BrowserContext> context_;
   GObjectPtr<WebKitNetworkSession> session_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<WebKitWebView> view_;
@@ -134,11 +131,10 @@ class WebKitPage final : public WebView {
   std::deque<std::function<void()>> deferred_;
   guint flush_source_ = 0;
 
-  std::optional<ApiNavigation> api_pending_;
-  std::string main_judged_uri_;  // judged before its request went out
+  std::string asked_main_uri_;  // the main-frame step last asked about
   bool main_in_progress_ = false;
-  bool main_start_judged_ = false;
   bool main_cancelled_ = false;
+  bool main_refused_ = false;
   bool main_failed_ = false;
   WebErrorStatus main_error_ = WebErrorStatus::Unknown;
   std::string failed_uri_;  // the main document that failed, until the next load starts

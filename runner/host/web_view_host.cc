@@ -140,8 +140,12 @@ void WebViewHost::CreateWebView() {
   }
   creating_ = true;
   needs_recreate_ = false;
+  // The browser refuses by the same rules, before any request, what the handlers below refuse.
+  browser::EnvironmentOptions options{profile_,
+                                      browser::RequestRules{{main_hosts_.begin(), main_hosts_.end()},
+                                                            {frame_hosts_.begin(), frame_hosts_.end()}}};
   const ResultCode result = backend_.CreateEnvironment(
-      profile_, [this, weak = std::weak_ptr<bool>(alive_)](
+      options, [this, weak = std::weak_ptr<bool>(alive_)](
                     ResultCode code, std::shared_ptr<Environment> environment) {
         if (IsAlive(weak)) {
           OnEnvironmentCreated(code, std::move(environment));

@@ -6,6 +6,8 @@
 namespace tilvesen::runner {
 namespace {
 constexpr const char* kLaunchSoundChannel = "com.tessaro.tilvesen/launch_sound";
+// The browser's request guard, loaded by its web processes.
+constexpr const char* kWebProcessFolder = "lib/web-process";
 }  // namespace
 
 MainWindow::MainWindow(engine::ProjectDescription project) : project_(std::move(project)) {}
@@ -38,7 +40,8 @@ bool MainWindow::OnCreate() {
   gtk_overlay_set_child(overlay_, view_controller_->GetView());
   gtk_widget_grab_focus(view_controller_->GetView());
   // The browser goes above the view, in the same overlay.
-  browser_backend_ = std::make_unique<browser::WebKitBackend>(overlay_);
+  browser_backend_ =
+      std::make_unique<browser::WebKitBackend>(overlay_, engine::ResolveBundlePath(kWebProcessFolder));
   web_view_host_ =
       std::make_unique<host::WebViewHost>(*browser_backend_, *this, engine->GetMessenger(), host::UserDataFolder());
   engine->SetNextFrameCallback([this] { Show(); });

@@ -51,10 +51,10 @@ class WebKitBackendTest : public ::testing::Test {
     gtk_window_set_child(window_, GTK_WIDGET(overlay_));
     gtk_window_present(window_);
 
-    backend_ = std::make_unique<WebKitBackend>(overlay_);
+    backend_ = std::make_unique<WebKitBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     std::shared_ptr<Environment> environment;
     ASSERT_EQ(backend_->CreateEnvironment(
-                  {std::string(dir_) + "/data", std::string(dir_) + "/cache"},
+                  {{std::string(dir_) + "/data", std::string(dir_) + "/cache"}, Rules()},
                   [&](ResultCode code, std::shared_ptr<Environment> created) {
                     EXPECT_EQ(code, kOk);
                     environment = std::move(created);
@@ -109,6 +109,9 @@ class WebKitBackendTest : public ::testing::Test {
       g_free(dir_);
     }
   }
+
+  // Without rules the browser refuses nothing before its request (plain http on loopback loads).
+  virtual std::optional<RequestRules> Rules() const { return std::nullopt; }
 
   static void DeleteTree(GFile* file) {
     g_autoptr(GFileEnumerator) children = g_file_enumerate_children(

@@ -94,7 +94,7 @@ class PreparedBackend : public browser::Backend {
     PreparedBackend& owner_;
   };
 
-  ResultCode CreateEnvironment(const browser::ProfileFolders&, EnvironmentDone done) override {
+  ResultCode CreateEnvironment(const browser::EnvironmentOptions&, EnvironmentDone done) override {
     pending_environment_ = std::move(done);
     return browser::kOk;
   }

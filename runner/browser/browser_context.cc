@@ -1,0 +1,77 @@
+#include "browser/browser_context.h"
+
+#include <stdlib.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tilvesen::browser {
+
+using engine::GObjectPtr;
+using engine::RefObject;
+
+namespace {
+
+GVariant* StringList(const std::vector<std::string>& items) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+  for (const auto& item : items) {
+    g_variant_builder_add(&builder, "s", item.c_str());
+  }
+  return g_variant_builder_end(&builder);
+}
+
+// The web process sees the real folder: a symbolic link on the way is not mounted into its
+// sandbox.
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : path;
+}
+
+}  // namespace
+
+BrowserContext::BrowserContext(const EnvironmentOptions& options,
+                               const std::string& web_process_folder) {
+  const char* data = options.folders.data.empty() ? nullptr : options.folders.data.c_str();
+  const char* cache = options.folders.cache.empty() ? nullptr : options.folders.cache.c_str();
+  session_.reset(webkit_network_session_new(data, cache));
+  context_.reset(webkit_web_context_new());
+  webkit_web_context_register_uri_scheme(context_.get(), request_refusal::kScheme,
+                                         OnRefusedRequest, this, nullptr);
+  if (options.rules) {
+    const std::string folder = RealPath(web_process_folder);
+    // Before the first web process starts; a folder outside its sandbox is silently not loaded.
+    webkit_web_context_add_path_to_sandbox(context_.get(), folder.c_str(), TRUE);
+    webkit_web_context_set_web_process_extensions_directory(context_.get(), folder.c_str());
+    GVariant* rules = g_variant_new("(@as@as)", StringList(options.rules->main_hosts),
+                                    StringList(options.rules->frame_hosts));
+    webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(), rules);
+  }
+}
+
+BrowserContext::~BrowserContext() { listeners_.clear(); }
+
+void BrowserContext::Listen(WebKitWebView* view, RefusalListener listener) {
+  listeners_[view] = std::move(listener);
+}
+
+void BrowserContext::StopListening(WebKitWebView* view) { listeners_.erase(view); }
+
+void BrowserContext::OnRefusedRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<BrowserContext*>(data);
+  GObjectPtr<WebKitURISchemeRequest> held(RefObject(request));
+  const auto refused = request_refusal::Decode(webkit_uri_scheme_request_get_uri(request));
+  const auto it = self->listeners_.find(webkit_uri_scheme_request_get_web_view(request));
+  // The page hears of it before the failure the engine reports for it.
+  if (refused && it != self->listeners_.end()) {
+    const RefusalListener listener = it->second;
+    listener(*refused);
+  }
+  // Failing it keeps the old page; nothing has left the machine.
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "Refused");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+}  // namespace tilvesen::browser
