@@ -163,8 +163,29 @@ gboolean WebKitPage::Flush(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The engine connects to an address it is handed before it asks for a decision, so the address is
+// judged first and a refused one is never handed over.
 void WebKitPage::Navigate(const std::string& uri) {
-  RunOrDefer([this, uri] { webkit_web_view_load_uri(view_.get(), uri.c_str()); });
+  RunOrDefer([this, uri] {
+    if (main_in_progress_) {
+      // The load it replaces ends first, as cancelled; the engine's own report of it comes later.
+      main_in_progress_ = false;
+      NavigationCompletedArgs superseded{false, WebErrorStatus::OperationCanceled, 0};
+      Raise(navigation_completed_, superseded);
+    }
+    NavigationStartingArgs args{uri};
+    Raise(navigation_starting_, args);
+    if (args.cancel) {
+      deferred_.push_front([this] {
+        NavigationCompletedArgs done{false, WebErrorStatus::OperationCanceled, 0};
+        Raise(navigation_completed_, done);
+      });
+      ScheduleFlush();
+      return;
+    }
+    navigate_asked_ = true;
+    webkit_web_view_load_uri(view_.get(), uri.c_str());
+  });
 }
 
 void WebKitPage::Reload() {
@@ -341,6 +362,12 @@ void WebKitPage::AskMainStep(const std::string& uri) {
   if (uri.empty() || uri == asked_main_uri_ || main_cancelled_) {
     return;
   }
+  if (first_step_asked_) {
+    // Asked by Navigate, in the form it was given.
+    first_step_asked_ = false;
+    asked_main_uri_ = uri;
+    return;
+  }
   if (!AskMain(uri) && !main_refused_) {
     // Let out by the request guard, yet refused: the response is ignored and the load stopped.
     webkit_web_view_stop_loading(view_.get());
@@ -404,6 +431,7 @@ void WebKitPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
       self->tls_error_.reset();
       self->unresponsive_reported_ = false;
       self->asked_main_uri_.clear();
+      self->first_step_asked_ = std::exchange(self->navigate_asked_, false);
       break;
     case WEBKIT_LOAD_REDIRECTED:
       self->AskMainStep(Text(webkit_web_view_get_uri(view)));

@@ -132,6 +132,8 @@ class WebKitPage final : public WebView {
   guint flush_source_ = 0;
 
   std::string asked_main_uri_;  // the main-frame step last asked about
+  bool navigate_asked_ = false;   // Navigate asked about the load about to start
+  bool first_step_asked_ = false;
   bool main_in_progress_ = false;
   bool main_cancelled_ = false;
   bool main_refused_ = false;
