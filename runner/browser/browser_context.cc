@@ -29,7 +29,32 @@ std::string RealPath(const std::string& path) {
   return real ? std::string(real.get()) : path;
 }
 
+struct ClearCacheCall {
+  GObjectPtr<WebKitWebsiteDataManager> manager;
+  std::function<void(ResultCode)> done;
+};
+
+void OnCacheCleared(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ClearCacheCall> call(static_cast<ClearCacheCall*>(data));
+  GError* error = nullptr;
+  const gboolean ok =
+      webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+  g_clear_error(&error);
+  call->done(ok ? kOk : kFail);
+}
+
 }  // namespace
+
+ResultCode BrowserContext::ClearDiskCache(std::function<void(ResultCode)> done) {
+  WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_.get());
+  if (manager == nullptr) {
+    return kFail;
+  }
+  auto* call = new ClearCacheCall{RefObject(manager), std::move(done)};
+  webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
+                                    OnCacheCleared, call);
+  return kOk;
+}
 
 BrowserContext::BrowserContext(const EnvironmentOptions& options,
                                const std::string& web_process_folder) {

@@ -33,6 +33,9 @@ class BrowserContext {
   WebKitNetworkSession* network_session() const { return session_.get(); }
   WebKitWebContext* web_context() const { return context_.get(); }
 
+  // Clears the HTTP disk cache and nothing else; `done` follows later unless this fails.
+  ResultCode ClearDiskCache(std::function<void(ResultCode)> done);
+
   // The view's refusals go to `listener` until it is removed.
   void Listen(WebKitWebView* view, RefusalListener listener);
   void StopListening(WebKitWebView* view);

@@ -97,12 +97,6 @@ struct NavigationStartingArgs {
   bool cancel = false;  // written by handlers
 };
 
-struct NavigationCompletedArgs {
-  bool is_success = false;
-  WebErrorStatus web_error_status = WebErrorStatus::Unknown;
-  int32_t http_status_code = 0;  // 0 when the browser cannot tell
-};
-
 struct NewWindowRequestedArgs {
   std::string uri;
   bool handled = false;  // written by handlers; no second window is opened either way

@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "browser/webkit_backend.h"
+#include "browser/browser_backend.h"
 #include "host/user_data_folder.h"
 
 namespace tilvesen::runner {
@@ -41,7 +41,7 @@ bool MainWindow::OnCreate() {
   gtk_widget_grab_focus(view_controller_->GetView());
   // The browser goes above the view, in the same overlay.
   browser_backend_ =
-      std::make_unique<browser::WebKitBackend>(overlay_, engine::ResolveBundlePath(kWebProcessFolder));
+      std::make_unique<browser::BrowserBackend>(overlay_, engine::ResolveBundlePath(kWebProcessFolder));
   web_view_host_ =
       std::make_unique<host::WebViewHost>(*browser_backend_, *this, engine->GetMessenger(), host::UserDataFolder());
   engine->SetNextFrameCallback([this] { Show(); });

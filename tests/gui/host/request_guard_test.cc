@@ -33,7 +33,7 @@ class RequestGuardTest : public WebKitBackendTest {
       return;
     }
     g_signal_connect(server_.get(), "request-started", G_CALLBACK(OnRequestStarted), this);
-    auto* controller = static_cast<WebKitController*>(controller_.get());
+    auto* controller = static_cast<BrowserController*>(controller_.get());
     const std::string proxy = "http://127.0.0.1:" + std::to_string(port_);
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
     webkit_network_session_set_proxy_settings(controller->page()->network_session(),
@@ -49,7 +49,7 @@ class RequestGuardTest : public WebKitBackendTest {
   }
 
   WebKitWebView* View() const {
-    auto* controller = static_cast<WebKitController*>(controller_.get());
+    auto* controller = static_cast<BrowserController*>(controller_.get());
     return controller->page()->widget();
   }
 

@@ -230,7 +230,7 @@ TEST_F(WebKitBackendTest, KillingTheWebProcessReportsProcessFailed) {
   pages_["/page"] = {200, "page"};
   web_view_->Navigate(Url("/page"));
   ASSERT_TRUE(WaitForCompletions(1));
-  auto* controller = static_cast<WebKitController*>(controller_.get());
+  auto* controller = static_cast<BrowserController*>(controller_.get());
   webkit_web_view_terminate_web_process(controller->page()->widget());
   ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }));
   EXPECT_EQ(process_failures_[0], ProcessFailedKind::RenderProcessExited);
@@ -251,7 +251,7 @@ TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
 }
 
 TEST_F(WebKitBackendTest, VisibilityAndBoundsReachTheWidget) {
-  auto* controller = static_cast<WebKitController*>(controller_.get());
+  auto* controller = static_cast<BrowserController*>(controller_.get());
   controller_->SetIsVisible(false);
   EXPECT_FALSE(gtk_widget_get_visible(controller->container()));
   controller_->SetIsVisible(true);

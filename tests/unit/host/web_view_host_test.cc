@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/fake_backend.h"
+#include "fake_browser/fake_backend.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "fake_host_window.h"
@@ -250,14 +250,8 @@ TEST_F(WebViewHostTest, CreationConfiguresTheBrowserInOrderAndOpensTheHomePage) 
       "IsPasswordAutosaveEnabled=false",
       "IsGeneralAutofillEnabled=false",
       "IsReputationCheckingRequired=true",
-      "add NavigationStarting",
-      "add FrameNavigationStarting",
-      "add NavigationCompleted",
-      "add NewWindowRequested",
-      "add PermissionRequested",
-      "add WebMessageReceived",
-      "add ProcessFailed",
-      "add MoveFocusRequested",
+      "SetDelegate",
+      "AddObserver",
       "SetDefaultBackgroundColor FF0A1228",
       "SetIsVisible true",
       "AddScript bridge();",
@@ -342,7 +336,7 @@ TEST_F(WebViewHostTest, UserAgentAndSettingsFollowWhatTheBrowserOffers) {
     }
     EXPECT_EQ(Contains(log, "IsScriptEnabled=true"), c.has_settings);
     // The rest of the creation goes on regardless.
-    EXPECT_TRUE(Contains(log, "add ProcessFailed"));
+    EXPECT_TRUE(Contains(log, "AddObserver"));
     EXPECT_TRUE(Contains(log, "Navigate https://tilvesen.example/"));
   }
 }
@@ -960,7 +954,8 @@ TEST_F(WebViewHostTest, ProcessFailuresAreReportedForTheBrowserAndRenderProcesse
     EXPECT_TRUE(Contains(log, "UserAgent=Mozilla/5.0 (X11; Linux x86_64) Fake/1.0 Tilvesen/6.3.0"));
     EXPECT_TRUE(Contains(log, "AddScript bridge();"));
     EXPECT_TRUE(Contains(log, "SetDefaultBackgroundColor FF0A1228"));
-    EXPECT_EQ(second->web_view()->HandlerCount(), 7u);
+    EXPECT_TRUE(second->web_view()->events().HasDelegate());
+    EXPECT_EQ(second->web_view()->events().ObserverCount(), 1u);
     EXPECT_EQ(log.back(), "MoveFocus 0");
     EXPECT_TRUE(Contains(log, std::string("Navigate ") + kPage));
     EXPECT_FALSE(Contains(log, std::string("Navigate ") + kHome));

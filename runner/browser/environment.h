@@ -1,0 +1,19 @@
+// An engine for one profile, which makes browsers.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "browser/browser_types.h"
+#include "browser/controller.h"
+
+namespace tilvesen::browser {
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  using ControllerDone = std::function<void(ResultCode, std::shared_ptr<Controller>)>;
+  virtual ResultCode CreateController(ControllerDone done) = 0;
+};
+
+}  // namespace tilvesen::browser
