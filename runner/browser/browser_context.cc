@@ -46,7 +46,8 @@ void OnCacheCleared(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 ResultCode BrowserContext::ClearDiskCache(std::function<void(ResultCode)> done) {
-  WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_.get());
+  WebKitWebsiteDataManager* manager =
+      webkit_network_session_get_website_data_manager(session_.get());
   if (manager == nullptr) {
     return kFail;
   }
@@ -62,8 +63,8 @@ BrowserContext::BrowserContext(const EnvironmentOptions& options,
   const char* cache = options.folders.cache.empty() ? nullptr : options.folders.cache.c_str();
   session_.reset(webkit_network_session_new(data, cache));
   context_.reset(webkit_web_context_new());
-  webkit_web_context_register_uri_scheme(context_.get(), request_refusal::kScheme,
-                                         OnRefusedRequest, this, nullptr);
+  webkit_web_context_register_uri_scheme(context_.get(), request_refusal::kScheme, OnRefusedRequest,
+                                         this, nullptr);
   if (options.rules) {
     const std::string folder = RealPath(web_process_folder);
     // Before the first web process starts; a folder outside its sandbox is silently not loaded.

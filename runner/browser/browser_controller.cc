@@ -37,8 +37,8 @@ bool BrowserController::OnFocusLeaving(MoveFocusReason reason, void* data) {
   return args.handled;
 }
 
-gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child,
-                                            GdkRectangle* allocation, gpointer data) {
+gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
+                                            gpointer data) {
   auto* self = static_cast<BrowserController*>(data);
   if (child != self->container_ || !self->bounds_) {
     return FALSE;

@@ -32,10 +32,9 @@ bool IsFrameDestination(const std::string& destination) {
 }
 
 WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* content) {
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                            context.web_context(), "network-session",
-                                            context.network_session(), "user-content-manager",
-                                            content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(), "network-session",
+                   context.network_session(), "user-content-manager", content, nullptr));
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
 
@@ -48,7 +47,8 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
       view_(NewView(*context_, content_.get())),
       settings_(view_.get(), session_.get()) {
   // One content manager per view, so the bridge's handler serves this view only.
-  const std::string message_signal = std::string("script-message-received::") + page_bridge::kHandler;
+  const std::string message_signal =
+      std::string("script-message-received::") + page_bridge::kHandler;
   g_signal_connect(content_.get(), message_signal.c_str(), G_CALLBACK(OnScriptMessage), this);
   page_bridge::Install(content_.get());
 
@@ -109,9 +109,8 @@ void BrowserPage::Navigate(const std::string& uri) {
     NavigationStartingArgs args{uri};
     Raise([&] { events_.NavigationStarting(args); });
     if (args.cancel) {
-      commands_.RunFirst([this] {
-        Raise([this] { events_.LoadFailed(WebErrorStatus::OperationCanceled); });
-      });
+      commands_.RunFirst(
+          [this] { Raise([this] { events_.LoadFailed(WebErrorStatus::OperationCanceled); }); });
       commands_.Schedule();
       return;
     }
@@ -130,8 +129,8 @@ void BrowserPage::GoBack() {
 
 bool BrowserPage::CanGoBack() const { return webkit_web_view_can_go_back(view_.get()) != FALSE; }
 
-// After a failed main-frame load WebKit shows the previous address again; the document that failed is
-// the one the host must report, so that the app can name it and retry it.
+// After a failed main-frame load WebKit shows the previous address again; the document that failed
+// is the one the host must report, so that the app can name it and retry it.
 std::string BrowserPage::Source() const {
   return load_.failed_uri.empty() ? Text(webkit_web_view_get_uri(view_.get())) : load_.failed_uri;
 }
@@ -145,8 +144,8 @@ void BrowserPage::ExecuteScript(const std::string& script) {
     return;
   }
   webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
-                                      static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 void BrowserPage::PostWebMessageAsJson(const std::string& json) {
@@ -180,7 +179,8 @@ gboolean BrowserPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
 }
 
 gboolean BrowserPage::DecideNewWindow(WebKitNavigationPolicyDecision* decision) {
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
   // No second window is ever opened; the delegate decides what happens instead.
   NewWindowRequestedArgs args{RequestUri(webkit_navigation_action_get_request(action))};
   Raise([&] { events_.NewWindowRequested(args); });
@@ -193,7 +193,8 @@ gboolean BrowserPage::DecideNewWindow(WebKitNavigationPolicyDecision* decision) 
 // request guard before its request, and asked about once the engine names its frame: the main
 // resource starting, a refusal, or a frame's response.
 gboolean BrowserPage::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
   if (!webkit_navigation_action_is_redirect(action)) {
     return FALSE;
   }

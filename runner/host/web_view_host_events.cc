@@ -25,7 +25,8 @@ void WebViewHost::OnNavigationStarting(browser::NavigationStartingArgs& args) {
       return;
     case UrlDisposition::OpenExternally:
       args.cancel = true;
-      SendEvent("openExternal", EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
+      SendEvent("openExternal",
+                EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
       return;
     case UrlDisposition::Block:
       args.cancel = true;
@@ -47,7 +48,9 @@ void WebViewHost::OnLoadFinished(int32_t http_status_code) {
   SendLoadFinished(true, browser::WebErrorStatus::Unknown, http_status_code);
 }
 
-void WebViewHost::OnLoadFailed(browser::WebErrorStatus status) { SendLoadFinished(false, status, 0); }
+void WebViewHost::OnLoadFailed(browser::WebErrorStatus status) {
+  SendLoadFinished(false, status, 0);
+}
 
 void WebViewHost::SendLoadFinished(bool success, browser::WebErrorStatus status,
                                    int32_t http_status_code) {
@@ -73,7 +76,8 @@ void WebViewHost::OnNewWindowRequested(browser::NewWindowRequestedArgs& args) {
       OpenUrl(UpgradedUrl(uri));
       return;
     case UrlDisposition::OpenExternally:
-      SendEvent("openExternal", EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
+      SendEvent("openExternal",
+                EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
       return;
     case UrlDisposition::Block:
       return;
@@ -95,7 +99,8 @@ void WebViewHost::OnWebMessageReceived(const browser::WebMessageReceivedArgs& ar
   if (Utf16Length(args.json) > kMaxWebMessageUnits) {
     return;
   }
-  SendEvent("webMessage", EncodableMap{{EncodableValue("json"), EncodableValue(ToValidUtf8(args.json))}});
+  SendEvent("webMessage",
+            EncodableMap{{EncodableValue("json"), EncodableValue(ToValidUtf8(args.json))}});
 }
 
 void WebViewHost::OnProcessFailed(const browser::ProcessFailedArgs& args) {
@@ -117,7 +122,7 @@ void WebViewHost::OnMoveFocusRequested(browser::MoveFocusRequestedArgs& args) {
     return;
   }
   controller_->MoveFocus(args.reason == MoveFocusReason::Previous ? MoveFocusReason::Previous
-                                                            : MoveFocusReason::Next);
+                                                                  : MoveFocusReason::Next);
 }
 
 }  // namespace tilvesen::host

@@ -45,15 +45,14 @@ TEST_F(RefusalTest, TopLevelWaysToAnotherHostAreHandedOutWithoutARequest) {
       {"link", "document.getElementById('link-other').click();", other + "/makale"},
       {"location", "location.href = " + json(other + "/konum").dump() + ";", other + "/konum"},
       {"form post",
-       "var f = document.createElement('form'); f.method = 'post'; f.action = " +
-           json(other + "/form").dump() + "; document.body.appendChild(f); f.submit();",
+       "var f = document.createElement('form'); f.method = 'post'; f.action = " + json(other + "/form").dump() +
+           "; document.body.appendChild(f); f.submit();",
        other + "/form"},
       {"meta refresh",
        "var m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = " +
            json("0;url=" + other + "/yenile").dump() + "; document.head.appendChild(m);",
        other + "/yenile"},
-      {"redirect",
-       "location.href = " + json(hosts().Https("/yonlendir?hedef=") + other + "/hedef").dump() + ";",
+      {"redirect", "location.href = " + json(hosts().Https("/yonlendir?hedef=") + other + "/hedef").dump() + ";",
        other + "/hedef"},
       {"new window", "document.getElementById('link-blank-other').click();", other + "/yeni"},
       {"main host on another port",
@@ -104,19 +103,21 @@ TEST_F(RefusalTest, FramesFromElsewhereMakeNoRequestAndAllowedFramesLoad) {
 
   // A main-host frame over http, a data: frame that would report, and a srcdoc frame that does.
   const std::string http_frame = "http://" + hosts().main + "/cerceve-http";
-  ASSERT_TRUE(Script(
-      "window.addEventListener('message', function (e) {"
-      "  window.tilvesenReport({kind: 'frame-message', data: String(e.data)}); });"
-      "var h = document.createElement('iframe'); h.src = " + json(http_frame).dump() + ";"
-      "document.body.appendChild(h);"
-      "var d = document.createElement('iframe');"
-      "d.src = 'data:text/html,<script>parent.postMessage(\"data-ran\", \"*\");<\\/script>';"
-      "document.body.appendChild(d);"
-      "var s = document.createElement('iframe');"
-      "s.srcdoc = '<script>parent.postMessage(\"srcdoc-ran\", \"*\");<\\/script>';"
-      "document.body.appendChild(s);"));
-  EXPECT_TRUE(WaitForReport(
-      [](const json& report) { return report.value("data", std::string()) == "srcdoc-ran"; }, 20s));
+  ASSERT_TRUE(
+      Script("window.addEventListener('message', function (e) {"
+             "  window.tilvesenReport({kind: 'frame-message', data: String(e.data)}); });"
+             "var h = document.createElement('iframe'); h.src = " +
+             json(http_frame).dump() +
+             ";"
+             "document.body.appendChild(h);"
+             "var d = document.createElement('iframe');"
+             "d.src = 'data:text/html,<script>parent.postMessage(\"data-ran\", \"*\");<\\/script>';"
+             "document.body.appendChild(d);"
+             "var s = document.createElement('iframe');"
+             "s.srcdoc = '<script>parent.postMessage(\"srcdoc-ran\", \"*\");<\\/script>';"
+             "document.body.appendChild(s);"));
+  EXPECT_TRUE(
+      WaitForReport([](const json& report) { return report.value("data", std::string()) == "srcdoc-ran"; }, 20s));
   ASSERT_TRUE(PostMarker("after-the-frames"));
   std::this_thread::sleep_for(2s);
 

@@ -49,9 +49,8 @@ Target TargetOf(WebKitWebPage* page, WebKitURIRequest* request,
   // No fetch metadata: plain http. The top document's provisional address is the page's.
   const std::string page_uri = Text(webkit_web_page_get_uri(page));
   const std::string uri = Text(webkit_uri_request_get_uri(request));
-  if (page_uri == uri ||
-      (redirected_response != nullptr &&
-       page_uri == Text(webkit_uri_response_get_uri(redirected_response)))) {
+  if (page_uri == uri || (redirected_response != nullptr &&
+                          page_uri == Text(webkit_uri_response_get_uri(redirected_response)))) {
     return Target::TopDocument;
   }
   // Anything else without fetch metadata is plain http below an https page; no such document

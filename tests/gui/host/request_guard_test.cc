@@ -35,7 +35,8 @@ class RequestGuardTest : public WebKitBackendTest {
     g_signal_connect(server_.get(), "request-started", G_CALLBACK(OnRequestStarted), this);
     auto* controller = static_cast<BrowserController*>(controller_.get());
     const std::string proxy = "http://127.0.0.1:" + std::to_string(port_);
-    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
+    WebKitNetworkProxySettings* settings =
+        webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
     webkit_network_session_set_proxy_settings(controller->page()->network_session(),
                                               WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
@@ -85,8 +86,9 @@ TEST_F(RequestGuardTest, TopDocumentsAreRefusedExactlyWhereTheRulesRefuseThem) {
       // The engine could not use the address (a port it reads as out of range): no request.
       continue;
     }
-    EXPECT_EQ(!proxied_.empty(), allowed) << requested << " status " << static_cast<int>(status)
-                                          << " first seen " << (proxied_.empty() ? "" : proxied_[0]);
+    EXPECT_EQ(!proxied_.empty(), allowed)
+        << requested << " status " << static_cast<int>(status) << " first seen "
+        << (proxied_.empty() ? "" : proxied_[0]);
     ++compared;
   }
   EXPECT_GE(compared, 12);
@@ -107,10 +109,13 @@ TEST_F(RequestGuardTest, FrameDocumentsAreRefusedExactlyWhereTheRulesRefuseThem)
     // The page reports the frame's address in the engine's own form.
     web_view_->ExecuteScript(
         "(() => { const f = document.createElement('iframe');"
-        "f.src = " + nlohmann::json(c.url).dump() + ";"
+        "f.src = " +
+        nlohmann::json(c.url).dump() +
+        ";"
         "document.body.appendChild(f); window.chrome.webview.postMessage(f.src); })();");
     ASSERT_TRUE(RunUntil([&] { return messages_.size() > messages; }));
-    const std::string requested = nlohmann::json::parse(messages_[messages].json).get<std::string>();
+    const std::string requested =
+        nlohmann::json::parse(messages_[messages].json).get<std::string>();
     const bool allowed = host::IsAllowedFrameUrl(requested, kFrames);
     // Either it leaves, or it is refused (reported at once) or blocked as mixed content (not).
     RunUntil(

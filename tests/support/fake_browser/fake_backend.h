@@ -31,8 +31,8 @@ class FakeBackend : public Backend {
   const CallLog& log() const { return *log_; }
   void ClearLog() { log_->clear(); }
 
-  ResultCode create_environment_result = kOk;  // returned by CreateEnvironment
-  std::vector<ProfileFolders> folders;         // one entry per CreateEnvironment call
+  ResultCode create_environment_result = kOk;      // returned by CreateEnvironment
+  std::vector<ProfileFolders> folders;             // one entry per CreateEnvironment call
   std::vector<std::optional<RequestRules>> rules;  // likewise
 
  private:

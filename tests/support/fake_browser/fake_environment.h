@@ -19,8 +19,7 @@ class FakeEnvironment : public Environment {
   // Finishes the oldest pending controller creation. With `with_web_view`
   // false the controller offers no web view. Returns the new controller
   // (null when `result` fails or `with_controller` is false).
-  std::shared_ptr<FakeController> CompleteController(ResultCode result,
-                                                     bool with_controller = true,
+  std::shared_ptr<FakeController> CompleteController(ResultCode result, bool with_controller = true,
                                                      bool with_web_view = true);
   std::size_t PendingControllers() const { return pending_.size(); }
 

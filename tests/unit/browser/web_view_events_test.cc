@@ -36,7 +36,9 @@ struct Observer : WebViewObserver {
   void OnLoadFailed(WebErrorStatus status) override {
     Note("failed " + std::to_string(static_cast<int>(status)));
   }
-  void OnWebMessageReceived(const WebMessageReceivedArgs& args) override { Note("message " + args.json); }
+  void OnWebMessageReceived(const WebMessageReceivedArgs& args) override {
+    Note("message " + args.json);
+  }
   void OnProcessFailed(const ProcessFailedArgs&) override { Note("process"); }
 };
 

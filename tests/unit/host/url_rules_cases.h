@@ -52,7 +52,8 @@ inline const std::vector<ClassifyCase> kMainCases{
     ClassifyCase{"ftp://m.example/", UrlDisposition::Block},
     ClassifyCase{"m.example/path", UrlDisposition::Block},
     ClassifyCase{"", UrlDisposition::Block},
-    ClassifyCase{":https://m.example/", UrlDisposition::Block}};
+    ClassifyCase{":https://m.example/", UrlDisposition::Block},
+};
 
 struct FrameCase {
   std::string url;
@@ -74,6 +75,7 @@ inline const std::vector<FrameCase> kFrameCases{
     FrameCase{"https://www.accounts.example/", false},
     FrameCase{"data:text/html,hi", false},
     FrameCase{"", false},
-    FrameCase{":x", false}};
+    FrameCase{":x", false},
+};
 
 }  // namespace tilvesen::host::cases
