@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "browser/browser_context.h"
 #include "browser/browser_environment.h"
 
 namespace tilvesen::browser {
@@ -22,6 +23,14 @@ ResultCode BrowserBackend::CreateEnvironment(const EnvironmentOptions& options,
                                              EnvironmentDone done) {
   if (!overlay_) {
     return kFail;
+  }
+  // Rules the web processes could not apply would refuse nothing before the request.
+  if (options.rules) {
+    g_autofree char* guard =
+        g_build_filename(web_process_folder_.c_str(), kRequestGuardFile, nullptr);
+    if (!g_file_test(guard, G_FILE_TEST_IS_REGULAR)) {
+      return kFail;
+    }
   }
   auto context = std::make_shared<BrowserContext>(options, web_process_folder_);
   auto* call = new EnvironmentCall{

@@ -22,6 +22,11 @@ GVariant* StringList(const std::vector<std::string>& items) {
   return g_variant_builder_end(&builder);
 }
 
+// What the request guard reads: "(asas)", the main hosts and the frame hosts.
+GVariant* RulesVariant(const RequestRules& rules) {
+  return g_variant_new("(@as@as)", StringList(rules.main_hosts), StringList(rules.frame_hosts));
+}
+
 // The web process sees the real folder: a symbolic link on the way is not mounted into its
 // sandbox.
 std::string RealPath(const std::string& path) {
@@ -70,10 +75,21 @@ BrowserContext::BrowserContext(const EnvironmentOptions& options,
     // Before the first web process starts; a folder outside its sandbox is silently not loaded.
     webkit_web_context_add_path_to_sandbox(context_.get(), folder.c_str(), TRUE);
     webkit_web_context_set_web_process_extensions_directory(context_.get(), folder.c_str());
-    GVariant* rules = g_variant_new("(@as@as)", StringList(options.rules->main_hosts),
-                                    StringList(options.rules->frame_hosts));
-    webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(), rules);
+    rules_ = options.rules;
+    webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(),
+                                                                           RulesVariant(*rules_));
   }
+}
+
+void BrowserContext::SetRules(const RequestRules& rules) {
+  if (!rules_ || *rules_ == rules) {
+    return;
+  }
+  rules_ = rules;
+  webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(),
+                                                                         RulesVariant(rules));
+  webkit_web_context_send_message_to_all_extensions(
+      context_.get(), webkit_user_message_new(request_refusal::kRulesMessage, RulesVariant(rules)));
 }
 
 BrowserContext::~BrowserContext() { listeners_.clear(); }

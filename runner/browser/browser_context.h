@@ -20,6 +20,9 @@
 
 namespace tilvesen::browser {
 
+// The request guard's file in the web-process folder.
+inline constexpr char kRequestGuardFile[] = "libtilvesen-request-guard.so";
+
 class BrowserContext {
  public:
   using RefusalListener = std::function<void(const request_refusal::Refused&)>;
@@ -33,6 +36,9 @@ class BrowserContext {
   WebKitNetworkSession* network_session() const { return session_.get(); }
   WebKitWebContext* web_context() const { return context_.get(); }
 
+  // New rules for the web processes running and those still to start (with rules only).
+  void SetRules(const RequestRules& rules);
+
   // Clears the HTTP disk cache and nothing else; `done` follows later unless this fails.
   ResultCode ClearDiskCache(std::function<void(ResultCode)> done);
 
@@ -45,6 +51,7 @@ class BrowserContext {
 
   engine::GObjectPtr<WebKitNetworkSession> session_;
   engine::GObjectPtr<WebKitWebContext> context_;
+  std::optional<RequestRules> rules_;
   std::map<WebKitWebView*, RefusalListener> listeners_;
 };
 

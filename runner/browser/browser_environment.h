@@ -17,6 +17,7 @@ class BrowserEnvironment final : public Environment,
   BrowserEnvironment(GtkOverlay* overlay, std::shared_ptr<BrowserContext> context);
 
   ResultCode CreateController(ControllerDone done) override;
+  void SetRequestRules(const RequestRules& rules) override { context_->SetRules(rules); }
 
  private:
   engine::GObjectPtr<GtkOverlay> overlay_;

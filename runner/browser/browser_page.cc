@@ -97,8 +97,9 @@ void BrowserPage::RunCommand(std::function<void()> command) {
   }
 }
 
-// The engine connects to an address it is handed before it asks for a decision, so the address is
-// judged first and a refused one is never handed over.
+// Works around the engine connecting to an address it is handed before it asks for a decision
+// (observed on 2.50 with a connection-logging server): the address is judged first and a refused
+// one never handed over. Can go when a refused decision leaves the network untouched.
 void BrowserPage::Navigate(const std::string& uri) {
   RunCommand([this, uri] {
     if (load_.in_progress) {
@@ -248,16 +249,9 @@ bool BrowserPage::AskFrame(const std::string& uri) {
   return !args.cancel;
 }
 
-// A step of the main frame's load not asked about yet. The load starting names no address (the
-// view still shows the old one); the main resource starting, a redirect, a refusal, or the commit
-// of a page from the page cache do.
+// A step of the main frame's load as the engine names it (main_frame_load.h).
 void BrowserPage::AskMainStep(const std::string& uri) {
-  if (uri.empty() || uri == load_.asked_uri || load_.cancelled) {
-    return;
-  }
-  if (load_.first_step_asked) {
-    load_.first_step_asked = false;
-    load_.asked_uri = uri;
+  if (!load_.TakeStep(uri)) {
     return;
   }
   if (!AskMain(uri) && !load_.refused) {

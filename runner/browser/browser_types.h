@@ -135,6 +135,7 @@ struct ProfileFolders {
 struct RequestRules {
   std::vector<std::string> main_hosts;
   std::vector<std::string> frame_hosts;
+  friend bool operator==(const RequestRules&, const RequestRules&) = default;
 };
 
 struct EnvironmentOptions {

@@ -14,6 +14,9 @@ class Environment {
   virtual ~Environment() = default;
   using ControllerDone = std::function<void(ResultCode, std::shared_ptr<Controller>)>;
   virtual ResultCode CreateController(ControllerDone done) = 0;
+  // Replaces the request rules of an environment made with rules, for its browsers' later
+  // requests; an environment made without rules keeps refusing nothing.
+  virtual void SetRequestRules(const RequestRules& rules) = 0;
 };
 
 }  // namespace tilvesen::browser

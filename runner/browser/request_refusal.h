@@ -10,6 +10,8 @@
 namespace tilvesen::browser::request_refusal {
 
 inline constexpr char kScheme[] = "tilvesen-refused";
+// The message that brings the web processes new rules.
+inline constexpr char kRulesMessage[] = "tilvesen-request-rules";
 
 enum class FrameKind { Main, Frame };
 

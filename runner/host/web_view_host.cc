@@ -129,6 +129,15 @@ void WebViewHost::ApplyCreateArguments(const EncodableMap& arguments) {
   dev_tools_ = ReadBool(arguments, "devTools");
   clear_cache_ = ReadBool(arguments, "clearCache");
   window_.SetDarkTitleBar(ReadBool(arguments, "dark"));
+  // The hosts change at once, for the browser's requests too.
+  if (environment_) {
+    environment_->SetRequestRules(CurrentRules());
+  }
+}
+
+browser::RequestRules WebViewHost::CurrentRules() const {
+  return browser::RequestRules{{main_hosts_.begin(), main_hosts_.end()},
+                               {frame_hosts_.begin(), frame_hosts_.end()}};
 }
 
 void WebViewHost::CreateWebView() {
@@ -137,10 +146,8 @@ void WebViewHost::CreateWebView() {
   }
   creating_ = true;
   needs_recreate_ = false;
-  // The browser refuses by the same rules, before any request, what the handlers below refuse.
-  browser::EnvironmentOptions options{profile_,
-                                      browser::RequestRules{{main_hosts_.begin(), main_hosts_.end()},
-                                                            {frame_hosts_.begin(), frame_hosts_.end()}}};
+  // The browser refuses by the same rules, before any request, what the delegate refuses.
+  browser::EnvironmentOptions options{profile_, CurrentRules()};
   const ResultCode result = backend_.CreateEnvironment(
       options, [this, weak = std::weak_ptr<bool>(alive_)](
                     ResultCode code, std::shared_ptr<Environment> environment) {
@@ -163,6 +170,8 @@ void WebViewHost::OnEnvironmentCreated(ResultCode result,
     return;
   }
   environment_ = std::move(environment);
+  // A "create" while this one was under way may have changed them.
+  environment_->SetRequestRules(CurrentRules());
   const ResultCode started = environment_->CreateController(
       [this, weak = std::weak_ptr<bool>(alive_)](ResultCode code,
                                                  std::shared_ptr<Controller> controller) {

@@ -63,6 +63,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   void ReportEnvironmentFailure(browser::ResultCode result);
   void SendEvent(const std::string& name, engine::EncodableMap arguments);
   UrlDisposition ClassifyMainUrl(const std::string& url) const;
+  browser::RequestRules CurrentRules() const;
 
   void SetCovered(bool covered);
   void Activate();

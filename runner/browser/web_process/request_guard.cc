@@ -85,10 +85,6 @@ gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request,
   return FALSE;
 }
 
-void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
-  g_signal_connect(page, "send-request", G_CALLBACK(OnSendRequest), nullptr);
-}
-
 std::vector<std::string> Strings(GVariant* list) {
   std::vector<std::string> out;
   GVariantIter iter;
@@ -100,18 +96,38 @@ std::vector<std::string> Strings(GVariant* list) {
   return out;
 }
 
+// "(asas)": the main hosts and the frame hosts. Unreadable rules allow no host.
+void ReadRules(GVariant* variant) {
+  rules->main_hosts.clear();
+  rules->frame_hosts.clear();
+  if (variant == nullptr || !g_variant_is_of_type(variant, G_VARIANT_TYPE("(asas)"))) {
+    return;
+  }
+  g_autoptr(GVariant) main_hosts = g_variant_get_child_value(variant, 0);
+  g_autoptr(GVariant) frame_hosts = g_variant_get_child_value(variant, 1);
+  rules->main_hosts = tilvesen::host::MakeHostSet(Strings(main_hosts));
+  rules->frame_hosts = tilvesen::host::MakeHostSet(Strings(frame_hosts));
+}
+
+gboolean OnMessage(WebKitWebProcessExtension*, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message),
+                tilvesen::browser::request_refusal::kRulesMessage) != 0) {
+    return FALSE;
+  }
+  ReadRules(webkit_user_message_get_parameters(message));
+  return TRUE;
+}
+
+void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "send-request", G_CALLBACK(OnSendRequest), nullptr);
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
     WebKitWebProcessExtension* extension, const GVariant* data) {
-  auto* variant = const_cast<GVariant*>(data);
   rules = new Rules;
-  // Without readable rules no host is allowed: every document request is refused.
-  if (variant != nullptr && g_variant_is_of_type(variant, G_VARIANT_TYPE("(asas)"))) {
-    g_autoptr(GVariant) main_hosts = g_variant_get_child_value(variant, 0);
-    g_autoptr(GVariant) frame_hosts = g_variant_get_child_value(variant, 1);
-    rules->main_hosts = tilvesen::host::MakeHostSet(Strings(main_hosts));
-    rules->frame_hosts = tilvesen::host::MakeHostSet(Strings(frame_hosts));
-  }
+  ReadRules(const_cast<GVariant*>(data));
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
+  g_signal_connect(extension, "user-message-received", G_CALLBACK(OnMessage), nullptr);
 }

@@ -32,7 +32,7 @@ class RequestGuardTest : public WebKitBackendTest {
     if (HasFatalFailure()) {
       return;
     }
-    g_signal_connect(server_.get(), "request-started", G_CALLBACK(OnRequestStarted), this);
+    g_signal_connect(server_.get(), "request-read", G_CALLBACK(OnRequestRead), this);
     auto* controller = static_cast<BrowserController*>(controller_.get());
     const std::string proxy = "http://127.0.0.1:" + std::to_string(port_);
     WebKitNetworkProxySettings* settings =
@@ -42,7 +42,7 @@ class RequestGuardTest : public WebKitBackendTest {
     webkit_network_proxy_settings_free(settings);
   }
 
-  static void OnRequestStarted(SoupServer*, SoupServerMessage* message, gpointer data) {
+  static void OnRequestRead(SoupServer*, SoupServerMessage* message, gpointer data) {
     auto* self = static_cast<RequestGuardTest*>(data);
     GUri* uri = soup_server_message_get_uri(message);
     const char* host = uri != nullptr ? g_uri_get_host(uri) : nullptr;
@@ -130,6 +130,36 @@ TEST_F(RequestGuardTest, FrameDocumentsAreRefusedExactlyWhereTheRulesRefuseThem)
     ++compared;
   }
   EXPECT_GE(compared, 6);
+}
+
+TEST_F(RequestGuardTest, NewRulesReachTheRunningWebProcess) {
+  webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
+  ASSERT_TRUE(WaitForCompletions(1));
+  auto go = [&](const std::string& url) {
+    proxied_.clear();
+    const std::size_t done = completions_.size();
+    web_view_->ExecuteScript("location.href = " + nlohmann::json(url).dump() + ";");
+    return RunUntil([&] { return completions_.size() > done; });
+  };
+  ASSERT_TRUE(go("https://other.example/"));
+  EXPECT_TRUE(proxied_.empty());
+  environment_->SetRequestRules({{"m.example", "other.example"}, {"m.example"}});
+  ASSERT_TRUE(go("https://other.example/"));
+  EXPECT_EQ(proxied_, std::vector<std::string>{"other.example"});
+}
+
+TEST(RequestGuardMissing, AnEnvironmentWithRulesIsNotMadeWithoutTheGuard) {
+  gtk_init();
+  GtkOverlay* overlay = GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()));
+  BrowserBackend backend(overlay, "/nonexistent/web-process");
+  bool called = false;
+  EXPECT_EQ(
+      backend.CreateEnvironment({{}, RequestRules{{"m.example"}, {}}},
+                                [&](ResultCode, std::shared_ptr<Environment>) { called = true; }),
+      kFail);
+  RunUntil([] { return false; }, 100);
+  EXPECT_FALSE(called);
+  g_object_unref(overlay);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class FakeEnvironment : public Environment {
   explicit FakeEnvironment(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
 
   ResultCode CreateController(ControllerDone done) override;
+  void SetRequestRules(const RequestRules& rules) override { request_rules.push_back(rules); }
 
   // Finishes the oldest pending controller creation. With `with_web_view`
   // false the controller offers no web view. Returns the new controller
@@ -24,6 +25,7 @@ class FakeEnvironment : public Environment {
   std::size_t PendingControllers() const { return pending_.size(); }
 
   ResultCode create_controller_result = kOk;  // returned by CreateController
+  std::vector<RequestRules> request_rules;    // one entry per SetRequestRules call
 
  private:
   std::shared_ptr<CallLog> log_;

@@ -89,6 +89,7 @@ class PreparedBackend : public browser::Backend {
       owner_.pending_controller_ = std::move(done);
       return browser::kOk;
     }
+    void SetRequestRules(const browser::RequestRules&) override {}
 
    private:
     PreparedBackend& owner_;
@@ -471,6 +472,23 @@ TEST_F(WebViewHostTest, ASecondCreateWhileCreatingReplacesTheConfigurationAndSta
   EXPECT_TRUE(Contains(log, "UserAgent=Mozilla/5.0 (X11; Linux x86_64) Fake/1.0 Second/1"));
   EXPECT_TRUE(Contains(log, "SetDefaultBackgroundColor FF112233"));
   EXPECT_TRUE(Contains(log, "Navigate https://other.example/start"));
+}
+
+TEST_F(WebViewHostTest, TheBrowserRefusesBeforeTheRequestByTheHostsOfTheLatestCreate) {
+  const browser::RequestRules first{{"tilvesen.example", "www.tilvesen.example"},
+                                    {"accounts.example", "tilvesen.example"}};
+  Call("create", EncodableValue(CreateArguments()));
+  ASSERT_EQ(backend_.rules.size(), 1u);
+  EXPECT_EQ(backend_.rules[0], first);
+  // Changed while the browser is being made, and again once it is there.
+  Call("create", EncodableValue(With(CreateArguments(), "frameHosts", EncodableList{"Auth.Example"})));
+  environment_ = backend_.CompleteEnvironment(browser::kOk);
+  ASSERT_FALSE(environment_->request_rules.empty());
+  EXPECT_EQ(environment_->request_rules.back(),
+            (browser::RequestRules{first.main_hosts, {"auth.example"}}));
+  Call("create", EncodableValue(With(CreateArguments(), "mainHosts", EncodableList{"Other.Example"})));
+  EXPECT_EQ(environment_->request_rules.back(),
+            (browser::RequestRules{{"other.example"}, first.frame_hosts}));
 }
 
 TEST_F(WebViewHostTest, ASecondCreateAfterCreationChangesHostsAtOnceAndNothingElse) {
