@@ -132,6 +132,33 @@ TEST_F(RequestGuardTest, FrameDocumentsAreRefusedExactlyWhereTheRulesRefuseThem)
   EXPECT_GE(compared, 6);
 }
 
+TEST_F(RequestGuardTest, ARefusedLinkIsNeitherRequestedNorConnectedTo) {
+  webkit_web_view_load_html(
+      View(), "<html><body><a id=a href='https://other.example/x'>x</a></body></html>",
+      "https://m.example/");
+  ASSERT_TRUE(WaitForCompletions(1));
+  proxied_.clear();
+  // A real click: the engine would open a connection for it before any decision.
+  web_view_->ExecuteScript(
+      "const r = document.getElementById('a').getBoundingClientRect();"
+      "document.getElementById('a').dispatchEvent(new MouseEvent('click', {bubbles: true,"
+      "  cancelable: true, clientX: r.left + 2, clientY: r.top + 2}));");
+  ASSERT_TRUE(RunUntil([&] { return completions_.size() > 1; }));
+  RunUntil([] { return false; }, 1000);
+  EXPECT_TRUE(proxied_.empty()) << proxied_.front();
+  EXPECT_EQ(main_starts_.back(), "https://other.example/x");
+}
+
+TEST_F(RequestGuardTest, AnAddressTheDelegateRefusesIsNeverHandedToTheEngine) {
+  cancel_main_ = [](const std::string& uri) { return uri == "https://other.example/"; };
+  web_view_->Navigate("https://other.example/");
+  ASSERT_TRUE(WaitForCompletions(1));
+  RunUntil([] { return false; }, 1000);
+  EXPECT_TRUE(proxied_.empty()) << proxied_.front();
+  EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::OperationCanceled);
+  EXPECT_EQ(main_starts_, std::vector<std::string>{"https://other.example/"});
+}
+
 TEST_F(RequestGuardTest, NewRulesReachTheRunningWebProcess) {
   webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
   ASSERT_TRUE(WaitForCompletions(1));

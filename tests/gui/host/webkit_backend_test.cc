@@ -1,6 +1,8 @@
 // The WebKitGTK backend against a real engine and a loopback HTTP server.
 #include "webkit_backend_fixture.h"
 
+#include "browser/page_bridge.h"
+
 namespace tilvesen::browser {
 namespace {
 
@@ -167,7 +169,7 @@ TEST_F(WebKitBackendTest, FramesCannotPostToTheApp) {
       "<html><body><script>"
       "const tries = [];"
       "try { window.chrome.webview.postMessage('frame-own'); } catch (e) { tries.push(1); }"
-      "try { window.webkit.messageHandlers.webview.postMessage("
+      "try { window.webkit.messageHandlers." + std::string(page_bridge::kHandler) + ".postMessage("
       "  {source: 'http://127.0.0.1/', json: '\"forged\"'}); } catch (e) { tries.push(2); }"
       "try { parent.chrome.webview.postMessage('frame-parent'); } catch (e) { tries.push(3); }"
       "try { parent.document.dispatchEvent(new CustomEvent('tilvesen-webview-post',"
