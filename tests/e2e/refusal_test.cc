@@ -44,6 +44,8 @@ TEST_F(RefusalTest, TopLevelWaysToAnotherHostAreHandedOutWithoutARequest) {
   const std::vector<Case> cases{
       {"link", "document.getElementById('link-other').click();", other + "/makale"},
       {"location", "location.href = " + json(other + "/konum").dump() + ";", other + "/konum"},
+      {"plain http", "location.href = " + json("http://" + hosts().foreign + "/duz").dump() + ";",
+       "http://" + hosts().foreign + "/duz"},
       {"form post",
        "var f = document.createElement('form'); f.method = 'post'; f.action = " + json(other + "/form").dump() +
            "; document.body.appendChild(f); f.submit();",
@@ -60,19 +62,23 @@ TEST_F(RefusalTest, TopLevelWaysToAnotherHostAreHandedOutWithoutARequest) {
            "; document.body.appendChild(a); a.click();",
        port},
   };
+  const std::size_t start = Mark();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(OpenLinks());
     const std::size_t before = Mark();
     ASSERT_TRUE(Script(c.script));
     EXPECT_TRUE(WaitForEvent(IsEvent("openExternal", WithUrl(c.url)), 20s, before)) << Log(before);
-    // Anything a refused navigation could still cause has happened by the time a marker posted
-    // after it arrives, and then some.
-    ASSERT_TRUE(PostMarker("after-" + c.name));
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(EventsSince(before, IsEvent("openExternal")).size(), 1u) << Log(before);
     EXPECT_TRUE(EventsSince(before, IsEvent("loadStarted", WithUrl(c.url))).empty()) << Log(before);
   }
+  // Each reached the default browser once: a late second hand-out would show here, after a marker
+  // posted behind them all, and then some.
+  ASSERT_TRUE(PostMarker("after-the-links"));
+  std::this_thread::sleep_for(1s);
+  for (const Case& c : cases) {
+    EXPECT_EQ(EventsSince(start, IsEvent("openExternal", WithUrl(c.url))).size(), 1u) << c.name;
+  }
+  EXPECT_EQ(EventsSince(start, IsEvent("openExternal")).size(), cases.size()) << Log(start);
   EXPECT_TRUE(RequestsTo(hosts().foreign).empty()) << RequestsTo(hosts().foreign).front().dump();
   EXPECT_TRUE(RequestsFor("/baska-port").empty());
   EXPECT_EQ(RequestsFor("/yonlendir").size(), 1u);
