@@ -7,7 +7,7 @@
 #include "engine/embedding.h"
 #include "main_window.h"
 #include "renderer_choice.h"
-#include "window_state.h"
+#include "window_placement_store.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kDefaultHeight = 720;
 struct Runner {
   tilvesen::engine::ProjectDescription project;
   std::unique_ptr<tilvesen::runner::MainWindow> window;
-  std::unique_ptr<tilvesen::runner::WindowState> windowState;
+  std::unique_ptr<tilvesen::runner::WindowPlacementStore> placementStore;
   int exitCode = 0;
 };
 
@@ -33,9 +33,9 @@ void OnActivate(GtkApplication* application, gpointer data) {
     }
     return;
   }
-  runner->windowState =
-      std::make_unique<tilvesen::runner::WindowState>(tilvesen::runner::WindowState::DefaultFolder());
-  auto placement = runner->windowState->Restore(gdk_display_get_default(), kDefaultWidth, kDefaultHeight);
+  runner->placementStore =
+      std::make_unique<tilvesen::runner::WindowPlacementStore>(tilvesen::runner::WindowPlacementStore::DefaultFolder());
+  auto placement = runner->placementStore->Restore(gdk_display_get_default(), kDefaultWidth, kDefaultHeight);
   runner->window = std::make_unique<tilvesen::runner::MainWindow>(runner->project);
   if (!runner->window->Create(application, "Tilvesen", placement ? placement->width : kDefaultWidth,
                               placement ? placement->height : kDefaultHeight)) {
@@ -44,7 +44,7 @@ void OnActivate(GtkApplication* application, gpointer data) {
     return;
   }
   runner->window->SetStartMaximized(placement && placement->maximized);
-  runner->windowState->Track(runner->window->Handle(), placement);
+  runner->placementStore->Track(runner->window->Handle(), placement);
 }
 
 // The session ending, or a plain kill: close the window as the user would, so its state is saved.
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   g_source_remove(terminate);
   g_source_remove(hangUp);
   runner.window.reset();
-  runner.windowState.reset();
+  runner.placementStore.reset();
   g_object_unref(application);
   return runner.exitCode != 0 ? runner.exitCode : status;
 }

@@ -1,4 +1,4 @@
-#include "window_state.h"
+#include "window_placement_store.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -60,15 +60,15 @@ std::array<long, 4> FrameExtents(Display* display, Window window) {
 
 }  // namespace
 
-WindowState::WindowState(std::filesystem::path folder) : folder_(std::move(folder)) {}
+WindowPlacementStore::WindowPlacementStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-WindowState::~WindowState() { Untrack(); }
+WindowPlacementStore::~WindowPlacementStore() { Untrack(); }
 
-std::filesystem::path WindowState::DefaultFolder() {
+std::filesystem::path WindowPlacementStore::DefaultFolder() {
   return std::filesystem::path(g_get_user_data_dir()) / "Tessaro" / "Tilvesen";
 }
 
-std::optional<WindowPlacement> WindowState::Load() const {
+std::optional<WindowPlacement> WindowPlacementStore::Load() const {
   std::ifstream in(folder_ / kFileName, std::ios::binary);
   if (!in) {
     return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<WindowPlacement> WindowState::Load() const {
   return WindowPlacement::Parse(text.str());
 }
 
-bool WindowState::Save(const WindowPlacement& placement) const {
+bool WindowPlacementStore::Save(const WindowPlacement& placement) const {
   try {
     engine::ReplaceFileAtomically(folder_, kFileName, placement.Serialize());
     return true;
@@ -87,7 +87,7 @@ bool WindowState::Save(const WindowPlacement& placement) const {
   }
 }
 
-std::optional<WindowPlacement> WindowState::Restore(GdkDisplay* display, int fallbackWidth,
+std::optional<WindowPlacement> WindowPlacementStore::Restore(GdkDisplay* display, int fallbackWidth,
                                                     int fallbackHeight) const {
   auto saved = Load();
   if (!saved) {
@@ -96,16 +96,16 @@ std::optional<WindowPlacement> WindowState::Restore(GdkDisplay* display, int fal
   return saved->FitTo(Monitors(display), fallbackWidth, fallbackHeight);
 }
 
-void WindowState::Track(GtkWindow* window, const std::optional<WindowPlacement>& placement) {
+void WindowPlacementStore::Track(GtkWindow* window, const std::optional<WindowPlacement>& placement) {
   Untrack();
   window_ = window;
   placement_ = placement;
-  g_signal_connect(window_, "realize", G_CALLBACK(&WindowState::OnRealize), this);
-  g_signal_connect(window_, "unrealize", G_CALLBACK(&WindowState::OnUnrealize), this);
-  g_signal_connect(window_, "destroy", G_CALLBACK(&WindowState::OnDestroy), this);
+  g_signal_connect(window_, "realize", G_CALLBACK(&WindowPlacementStore::OnRealize), this);
+  g_signal_connect(window_, "unrealize", G_CALLBACK(&WindowPlacementStore::OnUnrealize), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(&WindowPlacementStore::OnDestroy), this);
 }
 
-void WindowState::Untrack() {
+void WindowPlacementStore::Untrack() {
   StopWatchingDisplay();
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -113,7 +113,7 @@ void WindowState::Untrack() {
   }
 }
 
-WindowPlacement WindowState::Read(GtkWindow* window) {
+WindowPlacement WindowPlacementStore::Read(GtkWindow* window) {
   WindowPlacement placement;
   gtk_window_get_default_size(window, &placement.width, &placement.height);
   placement.maximized = gtk_window_is_maximized(window);
@@ -136,23 +136,23 @@ WindowPlacement WindowState::Read(GtkWindow* window) {
 // Before the window is first mapped, so that it appears where it was left: with no window manager
 // the move does it; a window manager keeps a position the user chose (USPosition) when it still
 // sees that hint as it takes the window on, and is asked again once it has (OnXEvent).
-void WindowState::OnRealize(GtkWidget*, gpointer data) {
-  auto* self = static_cast<WindowState*>(data);
+void WindowPlacementStore::OnRealize(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WindowPlacementStore*>(data);
   if (!self->placement_ || !self->placement_->x) {
     return;
   }
   if (GdkSurface* surface = X11Surface(self->window_)) {
     self->MoveTo(surface);
     self->display_ = gdk_surface_get_display(surface);
-    g_signal_connect(self->display_, "xevent", G_CALLBACK(&WindowState::OnXEvent), self);
+    g_signal_connect(self->display_, "xevent", G_CALLBACK(&WindowPlacementStore::OnXEvent), self);
   }
 }
 
 // GTK rewrites the size hints as it lays the window out, and a busy window manager may read them
 // only after that: once it has taken the window on (it sets WM_STATE), a window it put elsewhere
 // is moved where it was left.
-gboolean WindowState::OnXEvent(GdkDisplay*, gpointer event, gpointer data) {
-  auto* self = static_cast<WindowState*>(data);
+gboolean WindowPlacementStore::OnXEvent(GdkDisplay*, gpointer event, gpointer data) {
+  auto* self = static_cast<WindowPlacementStore*>(data);
   const auto* x = static_cast<const XEvent*>(event);
   GdkSurface* surface = self->window_ != nullptr ? X11Surface(self->window_) : nullptr;
   if (surface == nullptr || x->type != PropertyNotify || x->xproperty.state != PropertyNewValue ||
@@ -168,14 +168,14 @@ gboolean WindowState::OnXEvent(GdkDisplay*, gpointer event, gpointer data) {
   return FALSE;
 }
 
-void WindowState::StopWatchingDisplay() {
+void WindowPlacementStore::StopWatchingDisplay() {
   if (display_ != nullptr) {
     g_signal_handlers_disconnect_by_data(display_, this);
     display_ = nullptr;
   }
 }
 
-void WindowState::MoveTo(GdkSurface* surface) const {
+void WindowPlacementStore::MoveTo(GdkSurface* surface) const {
   int scale = std::max(1, gdk_surface_get_scale_factor(surface));
   Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
   Window xid = gdk_x11_surface_get_xid(surface);
@@ -189,11 +189,11 @@ void WindowState::MoveTo(GdkSurface* surface) const {
   XMoveWindow(display, xid, hints.x, hints.y);
 }
 
-void WindowState::OnDestroy(GtkWidget*, gpointer data) { static_cast<WindowState*>(data)->Untrack(); }
+void WindowPlacementStore::OnDestroy(GtkWidget*, gpointer data) { static_cast<WindowPlacementStore*>(data)->Untrack(); }
 
 // Before the window's surface goes, while its position can still be read.
-void WindowState::OnUnrealize(GtkWidget*, gpointer data) {
-  auto* self = static_cast<WindowState*>(data);
+void WindowPlacementStore::OnUnrealize(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WindowPlacementStore*>(data);
   self->StopWatchingDisplay();
   self->Save(Read(self->window_));
 }

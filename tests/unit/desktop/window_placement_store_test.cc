@@ -1,4 +1,4 @@
-#include "window_state.h"
+#include "window_placement_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@ using desktop_test::ReadText;
 using desktop_test::TempDir;
 using desktop_test::WriteText;
 
-TEST(WindowState, SavesBesideThePreferencesAndLoadsWhatItSaved) {
+TEST(WindowPlacementStore, SavesBesideThePreferencesAndLoadsWhatItSaved) {
   TempDir dir;
-  WindowState state(dir.path() / "Tessaro" / "Tilvesen");
+  WindowPlacementStore state(dir.path() / "Tessaro" / "Tilvesen");
   EXPECT_FALSE(state.Load());
   WindowPlacement placement;
   placement.width = 1024;
@@ -27,13 +27,13 @@ TEST(WindowState, SavesBesideThePreferencesAndLoadsWhatItSaved) {
   EXPECT_FALSE(ReadText(dir.path() / "Tessaro" / "Tilvesen" / "window_state.json").empty());
 }
 
-TEST(WindowState, ABrokenFileIsIgnoredAndAnUnwritableFolderReportsFailure) {
+TEST(WindowPlacementStore, ABrokenFileIsIgnoredAndAnUnwritableFolderReportsFailure) {
   TempDir dir;
   WriteText(dir.path() / "window_state.json", "{\"width\": 8");
-  WindowState state(dir.path());
+  WindowPlacementStore state(dir.path());
   EXPECT_FALSE(state.Load());
   WriteText(dir.path() / "file", "x");
-  WindowState blocked(dir.path() / "file");
+  WindowPlacementStore blocked(dir.path() / "file");
   EXPECT_FALSE(blocked.Save(WindowPlacement{}));
 }
 

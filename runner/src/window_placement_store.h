@@ -12,14 +12,14 @@ namespace tilvesen::runner {
 // The main window's size, position and maximised state across starts, kept in
 // "window_state.json" beside the app's preferences and replaced atomically. The position is
 // known and restored on X11 only: Wayland lets no window know or choose where it is.
-class WindowState {
+class WindowPlacementStore {
  public:
   static constexpr const char* kFileName = "window_state.json";
 
-  explicit WindowState(std::filesystem::path folder);
-  ~WindowState();
-  WindowState(const WindowState&) = delete;
-  WindowState& operator=(const WindowState&) = delete;
+  explicit WindowPlacementStore(std::filesystem::path folder);
+  ~WindowPlacementStore();
+  WindowPlacementStore(const WindowPlacementStore&) = delete;
+  WindowPlacementStore& operator=(const WindowPlacementStore&) = delete;
 
   // $XDG_DATA_HOME/Tessaro/Tilvesen, where the preferences live.
   static std::filesystem::path DefaultFolder();
