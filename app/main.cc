@@ -5,6 +5,7 @@
 
 #include "engine/embedding.h"
 #include "engine/task.h"
+#include "src/launch_sound.h"
 #include "src/startup.h"
 #include "src/status_view/loading_view.h"
 
@@ -61,9 +62,11 @@ extern "C" __attribute__((visibility("default"))) int tilvesen_app_main(AppConte
   SilenceFrameworkMessages();
   auto* app = new RunningApp();
   app->context = context;
+  tilvesen::LaunchSound::attach(&context->Messenger());
   context->SetShutdownHandler([app] {
     // The root goes before the tasks that may still refer to it.
     app->root.reset();
+    tilvesen::LaunchSound::attach(nullptr);
     delete app;
   });
   app->tasks.Spawn(Start(app));
