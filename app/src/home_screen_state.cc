@@ -11,7 +11,10 @@ HomeScreenState::HomeScreenState(Parts parts)
       _keepAwake(_parts.lifecycle, std::move(_parts.wakeLock)),
       _splash([this] { _onSplashDone(); }, _parts.clock, _parts.timers) {}
 
-HomeScreenState::~HomeScreenState() { dispose(); }
+HomeScreenState::~HomeScreenState() {
+  dispose();
+  _self.reset();
+}
 
 void HomeScreenState::setUp() {
   _keepAwake.start();
@@ -45,13 +48,22 @@ void HomeScreenState::firstFrameShown() {
 }
 
 WebSurfaceCallbacks HomeScreenState::callbacks(std::function<void(const PageState&)> onPageState) {
+  // The web surface may report after this state is gone; such reports reach nobody.
+  std::weak_ptr<HomeScreenState*> self = _self;
+  auto with = [self](auto action) {
+    return [self, action](auto&&... args) {
+      if (auto state = self.lock()) {
+        action(**state, args...);
+      }
+    };
+  };
   return WebSurfaceCallbacks{
-      .onCreated = [this](WebSurfaceController& controller) { _web = &controller; },
-      .onLoadStarted = [this] { _onLoadStarted(); },
-      .onLoadFinished = [this] { _onLoadFinished(); },
-      .onLoadFailed = [this](const LoadError& error) { _onLoadFailed(error); },
+      .onCreated = with([](HomeScreenState& state, WebSurfaceController& controller) { state._web = &controller; }),
+      .onLoadStarted = with([](HomeScreenState& state) { state._onLoadStarted(); }),
+      .onLoadFinished = with([](HomeScreenState& state) { state._onLoadFinished(); }),
+      .onLoadFailed = with([](HomeScreenState& state, const LoadError& error) { state._onLoadFailed(error); }),
       .onPageState = std::move(onPageState),
-      .onNotice = [this](const std::string& text) { _notice(text); },
+      .onNotice = with([](HomeScreenState& state, const std::string& text) { state._notice(text); }),
   };
 }
 

@@ -113,6 +113,7 @@ class HomeScreenState {
   std::unique_ptr<ConnectivityWatcher> _connectivity;
   std::unique_ptr<HideShowListener> _lifecycle;
   SplashGate _splash;
+  std::shared_ptr<HomeScreenState*> _self = std::make_shared<HomeScreenState*>(this);
   // Declared last: its tasks go first, before the state they use.
   engine::TaskScope _tasks;
 };

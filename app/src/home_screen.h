@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/task.h"
+#include "src/app.h"
+#include "src/app_lifecycle.h"
+#include "src/home_screen_state.h"
+#include "src/system_announcer.h"
+#include "src/url_launcher.h"
+#include "src/web_surface.h"
+
+namespace tilvesen {
+
+// The app's one screen: the web surface filling the window, the loading view over it until the splash
+// ends, and the status view over both while a load failure is shown. Its decisions are
+// `HomeScreenState`'s; this class draws them.
+class HomeScreen {
+ public:
+  // Makes the web surface's widget (a floating reference), which reports through `callbacks`.
+  using WebSurfaceFactory = std::function<GtkWidget*(WebSurfaceCallbacks callbacks)>;
+
+  // The screen's widget (a floating reference); the screen lives as long as it.
+  static GtkWidget* create(TilvesenApp& root, AppLifecycle& lifecycle, WebSurfaceFactory makeWebSurface);
+
+  HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, const WebSurfaceFactory& makeWebSurface);
+  ~HomeScreen();
+  HomeScreen(const HomeScreen&) = delete;
+  HomeScreen& operator=(const HomeScreen&) = delete;
+
+  GtkWidget* widget() const { return _overlay; }
+  HomeScreenState& state() { return *_state; }
+
+ private:
+  void _compose();
+  void _showStatus();
+  void _setLoadingView(bool shown);
+  static gboolean _onBackShortcut(GtkWidget* widget, GVariant* args, gpointer data);
+  static void _onBackButton(GtkGestureClick* gesture, int presses, double x, double y, gpointer data);
+  static void _onMap(GtkWidget* widget, gpointer data);
+  static void _onAfterPaint(GdkFrameClock* clock, gpointer data);
+
+  TilvesenApp& _root;
+  GtkWidget* _overlay;
+  GtkWidget* _webSurface = nullptr;
+  GtkWidget* _loadingView = nullptr;
+  GtkWidget* _statusView = nullptr;
+  std::optional<LoadError> _statusShown;
+  const AppLocalizations* _statusTexts = nullptr;
+  DesktopUrlLauncher _launcher;
+  UpdateCheck _updates;
+  SystemAnnouncer _announcer;
+  std::unique_ptr<HomeScreenState> _state;
+  int _rebuildListener = 0;
+  GdkFrameClock* _frameClock = nullptr;
+  gulong _afterPaint = 0;
+  engine::TaskScope _tasks;
+};
+
+}  // namespace tilvesen
