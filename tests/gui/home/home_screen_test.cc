@@ -1,0 +1,166 @@
+#include "src/home_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../unit/core/temp_folder.h"
+#include "../../unit/home/home_fakes.h"
+#include "../core/gtk_test_support.h"
+#include "src/status_view/status_text.h"
+#include "src/web_config.h"
+
+namespace tilvesen {
+namespace {
+
+using testing::FakeController;
+using testing::iterateUntil;
+using testing::ShownWindow;
+using Log = std::vector<std::string>;
+
+// Every widget below `root` whose CSS name or label matches.
+void collect(GtkWidget* root, const std::function<bool(GtkWidget*)>& match, std::vector<GtkWidget*>& out) {
+  if (match(root)) {
+    out.push_back(root);
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    collect(child, match, out);
+  }
+}
+
+std::vector<GtkWidget*> byCssName(GtkWidget* root, const char* name) {
+  std::vector<GtkWidget*> out;
+  collect(root, [name](GtkWidget* w) { return g_strcmp0(gtk_widget_get_css_name(w), name) == 0; }, out);
+  return out;
+}
+
+GtkWidget* buttonLabelled(GtkWidget* root, std::string_view label) {
+  std::vector<GtkWidget*> out;
+  collect(root, [label](GtkWidget* w) {
+    return GTK_IS_BUTTON(w) && gtk_widget_get_visible(w) && gtk_button_get_label(GTK_BUTTON(w)) != nullptr &&
+           label == gtk_button_get_label(GTK_BUTTON(w));
+  }, out);
+  return out.empty() ? nullptr : out.front();
+}
+
+bool showsText(GtkWidget* root, std::string_view text) {
+  std::vector<GtkWidget*> out;
+  collect(root, [text](GtkWidget* w) {
+    return GTK_IS_LABEL(w) && gtk_widget_is_drawable(w) && text == gtk_label_get_label(GTK_LABEL(w));
+  }, out);
+  return !out.empty();
+}
+
+class HomeScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(""); }
+  void Open(const std::string& preferences) {
+    window_.reset();
+    app_.reset();
+    if (!preferences.empty()) {
+      std::ofstream(dir_.path() / "shared_preferences.json") << preferences;
+    }
+    app_ = std::make_unique<TilvesenApp>(AppPreferences::loadFrom(dir_.path()), [this](TilvesenApp& root) {
+      return HomeScreen::create(root, lifecycle_, [this](WebSurfaceCallbacks callbacks) {
+        callbacks_ = std::move(callbacks);
+        callbacks_.onCreated(controller_);
+        surface_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        return surface_;
+      });
+    });
+    window_ = std::make_unique<ShownWindow>(app_->widget(), 900, 700);
+  }
+  void TearDown() override {
+    window_.reset();
+    app_.reset();
+  }
+
+  GtkWidget* root() const { return app_->widget(); }
+
+  TempFolder dir_;
+  AppLifecycle lifecycle_;
+  Log log_;
+  FakeController controller_{&log_};
+  WebSurfaceCallbacks callbacks_;
+  GtkWidget* surface_ = nullptr;
+  std::unique_ptr<TilvesenApp> app_;
+  std::unique_ptr<ShownWindow> window_;
+};
+
+TEST_F(HomeScreenTest, LoadingFirstThenTheStatusViewWithItsActions) {
+  ASSERT_EQ(byCssName(root(), "loading-view").size(), 1u);
+  const AppLocalizations& texts = app_->localizations();
+  const std::string page = "https://tilvesen.example/ders/3";
+
+  callbacks_.onLoadFailed(LoadError(LoadErrorKind::cannotConnect, "WV2 12", page));
+  const StatusText status = statusText(texts, LoadErrorKind::cannotConnect);
+  ASSERT_TRUE(iterateUntil([&] { return showsText(root(), status.title); }));
+  EXPECT_FALSE(gtk_widget_get_visible(byCssName(root(), "loading-view").front()));
+  EXPECT_EQ(log_, (Log{"setCovered 1"}));
+
+  GtkWidget* retry = buttonLabelled(root(), texts.tryAgainButton());
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(iterateUntil([&] { return gtk_widget_has_focus(retry); }));
+  g_signal_emit_by_name(retry, "clicked");
+  EXPECT_EQ(log_, (Log{"setCovered 1", "setCovered 0", "load " + page}));
+  EXPECT_FALSE(showsText(root(), status.title));
+  EXPECT_TRUE(gtk_widget_get_visible(byCssName(root(), "loading-view").front()));
+}
+
+TEST_F(HomeScreenTest, NotFoundOffersTheHomePage) {
+  const AppLocalizations& texts = app_->localizations();
+  callbacks_.onLoadFailed(LoadError(LoadErrorKind::notFound, "HTTP 404", "https://tilvesen.example/yok"));
+  GtkWidget* home = nullptr;
+  ASSERT_TRUE(iterateUntil([&] { return (home = buttonLabelled(root(), texts.goHomeButton())) != nullptr; }));
+  g_signal_emit_by_name(home, "clicked");
+  EXPECT_EQ(log_.back(), "load " + WebConfig::home());
+}
+
+TEST_F(HomeScreenTest, AltLeftIsABackRequest) {
+  callbacks_.onLoadFailed(LoadError(LoadErrorKind::serverError, "HTTP 500", std::nullopt));
+  controller_.history = true;
+  GtkWidget* screen = gtk_widget_get_first_child(root());
+  // What a key press on the screen does: its shortcut controller activates the back action.
+  GListModel* controllers = gtk_widget_observe_controllers(screen);
+  bool handled = false;
+  for (guint i = 0; i < g_list_model_get_n_items(controllers) && !handled; ++i) {
+    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
+    if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
+      auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(G_LIST_MODEL(controller), 0));
+      GtkShortcutTrigger* expected = gtk_shortcut_trigger_parse_string("<Alt>Left");
+      EXPECT_TRUE(gtk_shortcut_trigger_equal(gtk_shortcut_get_trigger(shortcut), expected));
+      g_object_unref(expected);
+      handled = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut), GTK_SHORTCUT_ACTION_EXCLUSIVE, screen,
+                                             nullptr);
+      g_object_unref(shortcut);
+    }
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+  ASSERT_TRUE(handled);
+  EXPECT_EQ(log_, (Log{"setCovered 1", "canGoBack", "setCovered 0", "goBack"}));
+}
+
+TEST_F(HomeScreenTest, StatusAndLoadingInTurkishAndArabic) {
+  for (const char* language : {"tr", "ar"}) {
+    Open(std::string(R"({"page_lang":")") + language + R"("})");
+    ASSERT_EQ(app_->language(), language);
+    ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_mapped(root()); }));
+    testing::Rendered(root()).savePng(testing::screenshotPath(std::string("home-loading-") + language));
+    callbacks_.onLoadFailed(LoadError(LoadErrorKind::cannotConnect, "WV2 12", std::nullopt));
+    const StatusText status = statusText(app_->localizations(), LoadErrorKind::cannotConnect);
+    ASSERT_TRUE(iterateUntil([&] { return showsText(root(), status.title); })) << language;
+    GtkWidget* retry = buttonLabelled(root(), app_->localizations().tryAgainButton());
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(gtk_widget_get_direction(retry), language == std::string("ar") ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    iterateUntil([] { return false; }, 200);
+    EXPECT_TRUE(testing::Rendered(root()).savePng(testing::screenshotPath(std::string("home-status-") + language)));
+  }
+}
+
+}  // namespace
+}  // namespace tilvesen
