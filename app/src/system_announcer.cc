@@ -9,7 +9,6 @@ SystemAnnouncer::SystemAnnouncer() {
   gtk_widget_set_valign(_node, GTK_ALIGN_START);
   gtk_widget_set_can_target(_node, FALSE);
   gtk_widget_set_focusable(_node, FALSE);
-  gtk_widget_set_visible(_node, FALSE);
 }
 
 SystemAnnouncer::~SystemAnnouncer() {
@@ -23,20 +22,37 @@ SystemAnnouncer::~SystemAnnouncer() {
 }
 
 void SystemAnnouncer::announce(const std::string& text, bool rightToLeft) {
-  // Hidden first, shown on the next turn of the loop: the same text twice is spoken twice.
-  gtk_widget_set_visible(_node, FALSE);
-  gtk_widget_set_direction(_node, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(_node), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
+  _queue.push_back({text, rightToLeft});
   if (_pending == 0) {
-    _pending = g_idle_add(&SystemAnnouncer::_reveal, this);
+    _step();
   }
 }
 
-gboolean SystemAnnouncer::_reveal(gpointer data) {
-  auto* self = static_cast<SystemAnnouncer*>(data);
-  self->_pending = 0;
-  gtk_widget_set_visible(self->_node, TRUE);
-  return G_SOURCE_REMOVE;
+// One change per turn of the main loop: the name is emptied before each text, so that every text,
+// the same one twice included, is reported as a change of its own.
+void SystemAnnouncer::_step() {
+  if (_named) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(_node), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
+    _named = false;
+  } else if (!_queue.empty()) {
+    const auto [text, rightToLeft] = std::move(_queue.front());
+    _queue.pop_front();
+    gtk_widget_set_direction(_node, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(_node), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
+    _named = true;
+  }
+  if (_named && _queue.empty()) {
+    _pending = 0;
+    return;
+  }
+  _pending = g_idle_add(
+      +[](gpointer data) {
+        auto* self = static_cast<SystemAnnouncer*>(data);
+        self->_pending = 0;
+        self->_step();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 }  // namespace tilvesen

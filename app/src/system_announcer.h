@@ -2,12 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <string>
+#include <utility>
 
 namespace tilvesen {
 
-// Speaks a text through the desktop's screen reader: an alert node in the accessibility tree that
-// appears with the text as its name, which the accessibility bus reports to every listener.
+// Speaks a text through the desktop's screen reader: an alert node in the accessibility tree whose
+// name becomes the text, a change the accessibility bus reports to every listener. (GTK 4.8 has no
+// announcement call of its own.)
 class SystemAnnouncer {
  public:
   SystemAnnouncer();
@@ -20,9 +23,12 @@ class SystemAnnouncer {
   void announce(const std::string& text, bool rightToLeft);
 
  private:
-  static gboolean _reveal(gpointer data);
+  void _step();
 
   GtkWidget* _node;
+  // Texts not yet spoken, with their direction.
+  std::deque<std::pair<std::string, bool>> _queue;
+  bool _named = false;
   guint _pending = 0;
 };
 

@@ -4,6 +4,8 @@
   atspi.py window TITLE [--timeout S]   an application has a top-level window named TITLE
   atspi.py name TEXT [--timeout S]      some accessible object's name or description is TEXT
   atspi.py dump [--timeout S]           prints the tree, for debugging
+  atspi.py announcements --timeout S    prints "ready", then the new name of every alert whose name
+                                        changes, one a line, until the timeout
 
 Exits 0 when found, 1 when not found within the timeout, 2 on a usage error.
 """
@@ -78,6 +80,31 @@ def dump():
     return True
 
 
+def announcements(timeout):
+    """Prints what alert nodes say: how an application speaks to the screen reader."""
+    from gi.repository import GLib
+
+    def on_name(event):
+        try:
+            if event.source.get_role() in (Atspi.Role.ALERT, Atspi.Role.NOTIFICATION):
+                # The event carries the new name; the node may have changed again since.
+                name = event.any_data if isinstance(event.any_data, str) else event.source.get_name()
+                if name:
+                    print(name, flush=True)
+        except Exception:  # the sender may be gone
+            pass
+
+    listener = Atspi.EventListener.new(on_name)
+    listener.register("object:property-change:accessible-name")
+    # Applications report only the nodes a client has seen: look at every tree once.
+    for _ in walk(Atspi.get_desktop(0)):
+        pass
+    print("ready", flush=True)
+    GLib.timeout_add(int(timeout * 1000), lambda: Atspi.event_quit() and False)
+    Atspi.event_main()
+    return True
+
+
 def main(argv):
     args = argv[1:]
     timeout = 0.0
@@ -97,6 +124,9 @@ def main(argv):
         check = lambda: find_name(rest[0])  # noqa: E731
     elif command == "dump" and not rest:
         return 0 if dump() else 1
+    elif command == "announcements" and not rest:
+        Atspi.set_timeout(2000, 5000)
+        return 0 if announcements(timeout) else 1
     else:
         return 2
     Atspi.set_timeout(2000, 5000)

@@ -162,5 +162,83 @@ TEST_F(HomeScreenTest, StatusAndLoadingInTurkishAndArabic) {
   }
 }
 
+// An accessibility client of the session that prints what alert nodes say, one line each.
+class AnnouncementListener {
+ public:
+  AnnouncementListener() {
+    GError* error = nullptr;
+    _process = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "/usr/bin/python3", TILVESEN_ATSPI_SCRIPT,
+                                "announcements", "--timeout", "20", nullptr);
+    g_clear_error(&error);
+    if (_process != nullptr) {
+      _lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(_process));
+      _readNext();
+    }
+  }
+  ~AnnouncementListener() {
+    _self.reset();
+    if (_process != nullptr) {
+      g_subprocess_force_exit(_process);
+      g_object_unref(_lines);
+      g_object_unref(_process);
+    }
+  }
+  bool ready() { return iterateUntil([this] { return !_said.empty() && _said.front() == "ready"; }, 15000); }
+  std::vector<std::string> said() const { return {_said.begin() + (_said.empty() ? 0 : 1), _said.end()}; }
+
+ private:
+  void _readNext() {
+    auto* pending = new std::weak_ptr<AnnouncementListener*>(_self);
+    g_data_input_stream_read_line_async(
+        _lines, G_PRIORITY_DEFAULT, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::weak_ptr<AnnouncementListener*>> token(
+              static_cast<std::weak_ptr<AnnouncementListener*>*>(data));
+          char* line = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source), result, nullptr, nullptr);
+          auto self = token->lock();
+          if (line == nullptr || !self) {
+            g_free(line);
+            return;
+          }
+          AnnouncementListener* listener = *self;
+          listener->_said.emplace_back(line);
+          g_free(line);
+          listener->_readNext();
+        },
+        pending);
+  }
+
+  // A read still under way after the listener is gone finds this empty.
+  std::shared_ptr<AnnouncementListener*> _self = std::make_shared<AnnouncementListener*>(this);
+  GSubprocess* _process = nullptr;
+  GDataInputStream* _lines = nullptr;
+  std::vector<std::string> _said;
+};
+
+TEST_F(HomeScreenTest, ErrorsAndNoticesReachTheScreenReader) {
+  AnnouncementListener listener;
+  ASSERT_TRUE(listener.ready());
+  const StatusText status = statusText(app_->localizations(), LoadErrorKind::cannotConnect);
+  const std::string expected = std::string(status.title) + ". " + std::string(status.body);
+  callbacks_.onLoadFailed(LoadError(LoadErrorKind::cannotConnect, "WV2 12", std::nullopt));
+  controller_.pageSpeaks = false;
+  callbacks_.onNotice("Bir not");
+  callbacks_.onNotice("Bir not");
+  const std::vector<std::string> heard = {expected, "Bir not", "Bir not"};
+  // The loading view's label is an alert of its own; only the screen's announcer counts here.
+  const std::string loading(app_->localizations().loadingLabel());
+  auto announced = [&] {
+    std::vector<std::string> out;
+    for (const auto& line : listener.said()) {
+      if (line != loading) {
+        out.push_back(line);
+      }
+    }
+    return out;
+  };
+  EXPECT_TRUE(iterateUntil([&] { return announced().size() >= heard.size(); }, 10000));
+  EXPECT_EQ(announced(), heard);
+}
+
 }  // namespace
 }  // namespace tilvesen
