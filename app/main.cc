@@ -47,7 +47,7 @@ tilvesen::engine::Task<void> Start(RunningApp* app) {
       .precacheLogo = [logo] { return tilvesen::LoadingView::precacheLogo(logo); },
       .buildScreen =
           [app](tilvesen::TilvesenApp& root) {
-            return tilvesen::HomeScreen::create(root, app->lifecycle, nullptr);
+            return tilvesen::HomeScreen::create(root, app->lifecycle, app->context->Messenger());
           },
   };
   app->root = co_await tilvesen::startTilvesen(std::move(parts));

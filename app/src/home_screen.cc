@@ -28,8 +28,8 @@ void fill(GtkWidget* widget) {
 
 }  // namespace
 
-GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, WebSurfaceFactory makeWebSurface) {
-  auto* screen = new HomeScreen(root, lifecycle, makeWebSurface);
+GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger) {
+  auto* screen = new HomeScreen(root, lifecycle, messenger);
   GtkWidget* widget = screen->widget();
   // The widget owns the screen: when it is destroyed, the screen is disposed.
   g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -39,7 +39,7 @@ GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, WebSur
   return widget;
 }
 
-HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, const WebSurfaceFactory& makeWebSurface)
+HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger)
     : _root(root) {
   _overlay = gtk_overlay_new();
   gtk_widget_add_css_class(_overlay, "tilvesen-screen");
@@ -66,13 +66,16 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, const WebSurf
       .rebuild = [this] { _compose(); },
   });
 
-  WebSurfaceCallbacks callbacks = _state->callbacks(_root.onPageState());
-  _webSurface = makeWebSurface ? makeWebSurface(std::move(callbacks)) : nullptr;
-  if (_webSurface == nullptr) {
-    _webSurface = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  }
-  fill(_webSurface);
-  gtk_overlay_set_child(GTK_OVERLAY(_overlay), _webSurface);
+  WindowsWebViewState::Environment environment{
+      .messenger = messenger,
+      .preferences = _root.preferences(),
+      .launcher = _launcher,
+      .brightness = [this] { return _root.theme().brightness; },
+      .localizations = [this]() -> const AppLocalizations& { return _root.localizations(); },
+  };
+  _webSurface = std::make_unique<WindowsWebView>(std::move(environment), _state->callbacks(_root.onPageState()));
+  fill(_webSurface->widget());
+  gtk_overlay_set_child(GTK_OVERLAY(_overlay), _webSurface->widget());
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _announcer.widget());
 
   // A back request: Alt+Left, or the mouse's back button, while the app's own view has the focus.
@@ -90,6 +93,7 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, const WebSurf
 
   g_signal_connect(_overlay, "map", G_CALLBACK(&HomeScreen::_onMap), this);
   _rebuildListener = _root.addRebuildListener([this] {
+    _webSurface->state().applyAppearance();
     _statusShown.reset();
     _compose();
   });
@@ -105,15 +109,17 @@ HomeScreen::~HomeScreen() {
   }
   g_signal_handlers_disconnect_by_data(_overlay, this);
   _state->dispose();
+  // The browser's reports find the state gone; then the surface itself goes.
   _state.reset();
+  _webSurface.reset();
 }
 
 void HomeScreen::_compose() {
-  if (!_state) {
+  if (!_state || !_webSurface) {
     return;
   }
   const HomeScreenState& state = *_state;
-  setHidden(_webSurface, state.overlayShown());
+  setHidden(_webSurface->widget(), state.overlayShown());
   _setLoadingView(!state.splashDone());
   if (state.error()) {
     _showStatus();
@@ -164,7 +170,7 @@ void HomeScreen::_setLoadingView(bool shown) {
                                      [this] { _tasks.Spawn(LaunchSound::play()); });
   fill(_loadingView);
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _loadingView);
-  gtk_widget_insert_after(_loadingView, _overlay, _webSurface);
+  gtk_widget_insert_after(_loadingView, _overlay, _webSurface->widget());
 }
 
 gboolean HomeScreen::_onBackShortcut(GtkWidget*, GVariant*, gpointer data) {

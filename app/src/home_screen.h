@@ -12,6 +12,7 @@
 #include "src/system_announcer.h"
 #include "src/url_launcher.h"
 #include "src/web_surface.h"
+#include "src/windows/windows_web_view.h"
 
 namespace tilvesen {
 
@@ -20,13 +21,11 @@ namespace tilvesen {
 // `HomeScreenState`'s; this class draws them.
 class HomeScreen {
  public:
-  // Makes the web surface's widget (a floating reference), which reports through `callbacks`.
-  using WebSurfaceFactory = std::function<GtkWidget*(WebSurfaceCallbacks callbacks)>;
+  // The screen's widget (a floating reference); the screen lives as long as it. The browser is
+  // reached over `messenger`.
+  static GtkWidget* create(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger);
 
-  // The screen's widget (a floating reference); the screen lives as long as it.
-  static GtkWidget* create(TilvesenApp& root, AppLifecycle& lifecycle, WebSurfaceFactory makeWebSurface);
-
-  HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, const WebSurfaceFactory& makeWebSurface);
+  HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger);
   ~HomeScreen();
   HomeScreen(const HomeScreen&) = delete;
   HomeScreen& operator=(const HomeScreen&) = delete;
@@ -45,7 +44,7 @@ class HomeScreen {
 
   TilvesenApp& _root;
   GtkWidget* _overlay;
-  GtkWidget* _webSurface = nullptr;
+  std::unique_ptr<WindowsWebView> _webSurface;
   GtkWidget* _loadingView = nullptr;
   GtkWidget* _statusView = nullptr;
   std::optional<LoadError> _statusShown;

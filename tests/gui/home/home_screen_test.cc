@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../../unit/core/temp_folder.h"
-#include "../../unit/home/home_fakes.h"
+#include "../../support/main_loop.h"
+#include "engine/binary_messenger.h"
+#include "engine/method_channel.h"
 #include "../core/gtk_test_support.h"
 #include "src/status_view/status_text.h"
 #include "src/web_config.h"
@@ -16,7 +18,6 @@
 namespace tilvesen {
 namespace {
 
-using testing::FakeController;
 using testing::iterateUntil;
 using testing::ShownWindow;
 using Log = std::vector<std::string>;
@@ -55,38 +56,68 @@ bool showsText(GtkWidget* root, std::string_view text) {
   return !out.empty();
 }
 
+// The runner's side of the web view channel: records each command as one line ("load URL",
+// "setCovered 1", ...) and answers like the host; events are sent as the host sends them.
 class HomeScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { Open(""); }
   void Open(const std::string& preferences) {
     window_.reset();
     app_.reset();
+    log_.clear();
     if (!preferences.empty()) {
       std::ofstream(dir_.path() / "shared_preferences.json") << preferences;
     }
+    runner_ = std::make_unique<engine::MethodChannel>(hub_.RunnerSide(), WindowsWebViewState::kChannel);
+    runner_->SetMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
+      std::string line = call.method;
+      if (const auto* url = call.arguments.Find("url"); url != nullptr && call.method == "load") {
+        line += " " + *url->GetIf<std::string>();
+      }
+      if (const auto* covered = call.arguments.Find("covered")) {
+        line += *covered->GetIf<bool>() ? " 1" : " 0";
+      }
+      if (call.method != "setAppearance" && call.method != "executeScript") {
+        log_.push_back(line);
+      }
+      if (call.method == "canGoBack") {
+        result.Success(history_);
+      } else {
+        result.Success();
+      }
+    });
     app_ = std::make_unique<TilvesenApp>(AppPreferences::loadFrom(dir_.path()), [this](TilvesenApp& root) {
-      return HomeScreen::create(root, lifecycle_, [this](WebSurfaceCallbacks callbacks) {
-        callbacks_ = std::move(callbacks);
-        callbacks_.onCreated(controller_);
-        surface_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        return surface_;
-      });
+      return HomeScreen::create(root, lifecycle_, hub_.AppSide());
     });
     window_ = std::make_unique<ShownWindow>(app_->widget(), 900, 700);
+    // The browser is asked for after the first frame; from then on commands reach it.
+    ASSERT_TRUE(iterateUntil([this] { return !log_.empty() && log_.front() == "create"; }));
+    testing::Drain();
+    log_.clear();
   }
   void TearDown() override {
     window_.reset();
     app_.reset();
   }
 
+  // A finished navigation as the host reports it; `status` 0 leaves the HTTP status out.
+  void Finished(bool success, const std::string& url, int webErrorStatus, int status = 0) {
+    engine::EncodableMap arguments{{"success", success}, {"url", url}, {"webErrorStatus", webErrorStatus}};
+    if (status != 0) {
+      arguments[engine::EncodableValue("httpStatusCode")] = status;
+    }
+    runner_->InvokeMethod("loadFinished", engine::EncodableValue(std::move(arguments)));
+    testing::Drain();
+  }
+
   GtkWidget* root() const { return app_->widget(); }
 
   TempFolder dir_;
+  engine::MessageHub hub_;
+  std::unique_ptr<engine::MethodChannel> runner_;
   AppLifecycle lifecycle_;
   Log log_;
-  FakeController controller_{&log_};
-  WebSurfaceCallbacks callbacks_;
-  GtkWidget* surface_ = nullptr;
+  bool history_ = false;
   std::unique_ptr<TilvesenApp> app_;
   std::unique_ptr<ShownWindow> window_;
 };
@@ -96,7 +127,8 @@ TEST_F(HomeScreenTest, LoadingFirstThenTheStatusViewWithItsActions) {
   const AppLocalizations& texts = app_->localizations();
   const std::string page = "https://tilvesen.example/ders/3";
 
-  callbacks_.onLoadFailed(LoadError(LoadErrorKind::cannotConnect, "WV2 12", page));
+  // WebView2's "cannot connect" (12), as the host reports a refused connection.
+  Finished(false, page, 12);
   const StatusText status = statusText(texts, LoadErrorKind::cannotConnect);
   ASSERT_TRUE(iterateUntil([&] { return showsText(root(), status.title); }));
   EXPECT_FALSE(gtk_widget_get_visible(byCssName(root(), "loading-view").front()));
@@ -106,6 +138,7 @@ TEST_F(HomeScreenTest, LoadingFirstThenTheStatusViewWithItsActions) {
   ASSERT_NE(retry, nullptr);
   EXPECT_TRUE(iterateUntil([&] { return gtk_widget_has_focus(retry); }));
   g_signal_emit_by_name(retry, "clicked");
+  testing::Drain();
   EXPECT_EQ(log_, (Log{"setCovered 1", "setCovered 0", "load " + page}));
   EXPECT_FALSE(showsText(root(), status.title));
   EXPECT_TRUE(gtk_widget_get_visible(byCssName(root(), "loading-view").front()));
@@ -113,16 +146,17 @@ TEST_F(HomeScreenTest, LoadingFirstThenTheStatusViewWithItsActions) {
 
 TEST_F(HomeScreenTest, NotFoundOffersTheHomePage) {
   const AppLocalizations& texts = app_->localizations();
-  callbacks_.onLoadFailed(LoadError(LoadErrorKind::notFound, "HTTP 404", "https://tilvesen.example/yok"));
+  Finished(true, "https://tilvesen.example/yok", 0, 404);
   GtkWidget* home = nullptr;
   ASSERT_TRUE(iterateUntil([&] { return (home = buttonLabelled(root(), texts.goHomeButton())) != nullptr; }));
   g_signal_emit_by_name(home, "clicked");
+  testing::Drain();
   EXPECT_EQ(log_.back(), "load " + WebConfig::home());
 }
 
 TEST_F(HomeScreenTest, AltLeftIsABackRequest) {
-  callbacks_.onLoadFailed(LoadError(LoadErrorKind::serverError, "HTTP 500", std::nullopt));
-  controller_.history = true;
+  Finished(true, "https://tilvesen.example/x", 0, 500);
+  history_ = true;
   GtkWidget* screen = gtk_widget_get_first_child(root());
   // What a key press on the screen does: its shortcut controller activates the back action.
   GListModel* controllers = gtk_widget_observe_controllers(screen);
@@ -142,6 +176,7 @@ TEST_F(HomeScreenTest, AltLeftIsABackRequest) {
   }
   g_object_unref(controllers);
   ASSERT_TRUE(handled);
+  testing::Drain();
   EXPECT_EQ(log_, (Log{"setCovered 1", "canGoBack", "setCovered 0", "goBack"}));
 }
 
@@ -151,7 +186,7 @@ TEST_F(HomeScreenTest, StatusAndLoadingInTurkishAndArabic) {
     ASSERT_EQ(app_->language(), language);
     ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_mapped(root()); }));
     testing::Rendered(root()).savePng(testing::screenshotPath(std::string("home-loading-") + language));
-    callbacks_.onLoadFailed(LoadError(LoadErrorKind::cannotConnect, "WV2 12", std::nullopt));
+    Finished(false, "https://tilvesen.example/", 12);
     const StatusText status = statusText(app_->localizations(), LoadErrorKind::cannotConnect);
     ASSERT_TRUE(iterateUntil([&] { return showsText(root(), status.title); })) << language;
     GtkWidget* retry = buttonLabelled(root(), app_->localizations().tryAgainButton());
@@ -215,16 +250,20 @@ class AnnouncementListener {
   std::vector<std::string> _said;
 };
 
-TEST_F(HomeScreenTest, ErrorsAndNoticesReachTheScreenReader) {
+TEST_F(HomeScreenTest, NewKindsOfErrorReachTheScreenReader) {
   AnnouncementListener listener;
   ASSERT_TRUE(listener.ready());
-  const StatusText status = statusText(app_->localizations(), LoadErrorKind::cannotConnect);
-  const std::string expected = std::string(status.title) + ". " + std::string(status.body);
-  callbacks_.onLoadFailed(LoadError(LoadErrorKind::cannotConnect, "WV2 12", std::nullopt));
-  controller_.pageSpeaks = false;
-  callbacks_.onNotice("Bir not");
-  callbacks_.onNotice("Bir not");
-  const std::vector<std::string> heard = {expected, "Bir not", "Bir not"};
+  auto said = [&](LoadErrorKind kind) {
+    const StatusText status = statusText(app_->localizations(), kind);
+    return std::string(status.title) + ". " + std::string(status.body);
+  };
+  Finished(false, "https://tilvesen.example/", 12);
+  Finished(false, "https://tilvesen.example/", 12);
+  Finished(true, "https://tilvesen.example/", 0, 503);
+  Finished(true, "https://tilvesen.example/", 0, 200);
+  Finished(false, "https://tilvesen.example/", 12);
+  const std::vector<std::string> heard = {said(LoadErrorKind::cannotConnect), said(LoadErrorKind::serverBusy),
+                                          said(LoadErrorKind::cannotConnect)};
   // The loading view's label is an alert of its own; only the screen's announcer counts here.
   const std::string loading(app_->localizations().loadingLabel());
   auto announced = [&] {
@@ -237,6 +276,7 @@ TEST_F(HomeScreenTest, ErrorsAndNoticesReachTheScreenReader) {
     return out;
   };
   EXPECT_TRUE(iterateUntil([&] { return announced().size() >= heard.size(); }, 10000));
+  iterateUntil([] { return false; }, 300);
   EXPECT_EQ(announced(), heard);
 }
 
