@@ -56,9 +56,7 @@ GstElement* OpenAudioOutput() {
 }
 
 LaunchChime::LaunchChime(std::optional<std::string> path, AudioOutputFactory openOutput)
-    : path_(std::move(path)), openOutput_(std::move(openOutput)) {
-  gstreamer_ = gst_init_check(nullptr, nullptr, nullptr) != FALSE;
-}
+    : path_(std::move(path)), openOutput_(std::move(openOutput)) {}
 
 LaunchChime::~LaunchChime() { Finish(false); }
 
@@ -118,6 +116,10 @@ void LaunchChime::Play(std::function<void(bool)> started) {
 }
 
 bool LaunchChime::StartPipeline() {
+  // GStreamer starts with the first play, not with the window: start-up does not wait for it.
+  if (!gstreamer_) {
+    gstreamer_ = gst_init_check(nullptr, nullptr, nullptr) != FALSE;
+  }
   if (!gstreamer_) {
     return false;
   }
