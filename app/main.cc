@@ -65,7 +65,7 @@ extern "C" __attribute__((visibility("default"))) int tilvesen_app_main(AppConte
   tilvesen::LaunchSound::attach(&context->Messenger());
   context->SetLifecycleHandler([app](tilvesen::AppLifecycleState state) { app->lifecycle.report(state); });
   context->SetShutdownHandler([app] {
-    // The root goes before the tasks that may still refer to it.
+    // The root, and with it the screen, goes before the tasks that may still refer to it.
     app->root.reset();
     tilvesen::LaunchSound::attach(nullptr);
     delete app;
