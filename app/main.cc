@@ -65,7 +65,9 @@ extern "C" __attribute__((visibility("default"))) int tilvesen_app_main(AppConte
   tilvesen::LaunchSound::attach(&context->Messenger());
   context->SetLifecycleHandler([app](tilvesen::AppLifecycleState state) { app->lifecycle.report(state); });
   context->SetShutdownHandler([app] {
-    // The root, and with it the screen, goes before the tasks that may still refer to it.
+    // The view lets go of the root's frame first, so that the screen goes with the root, while the
+    // channels still work; the root goes before the tasks that may still refer to it.
+    app->context->SetContent(nullptr);
     app->root.reset();
     tilvesen::LaunchSound::attach(nullptr);
     delete app;
