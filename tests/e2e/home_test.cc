@@ -116,18 +116,25 @@ TEST_F(HomeTest, LoadingViewGoesOnlyAfterItsTimeAndThePagesSettling) {
 
 TEST_F(HomeTest, RefusedConnectionShowsCannotConnectAndTryAgainRecovers) {
   TILVESEN_E2E_REQUIRE_APP();
-  ASSERT_TRUE(StopService());
-  auto listener = Listen();
   ASSERT_TRUE(StartTurkishApp());
+  ASSERT_TRUE(WaitForPage(0, 120s)) << app()->Output();
+  // The listener has seen the app's window before anything is announced, as a screen reader has.
+  auto listener = Listen();
+  ASSERT_TRUE(StopService());
+  // The page goes; trying again meets a refused connection.
+  ASSERT_TRUE(KillWebProcess());
+  ASSERT_TRUE(WaitForAccessibleName(Title(LoadErrorKind::crashed), 30s)) << AccessibleTree();
+  ASSERT_TRUE(Press(std::string(tr().tryAgainButton())));
   const std::string title = Title(LoadErrorKind::cannotConnect);
-  ASSERT_TRUE(WaitForAccessibleName(title, 120s)) << AccessibleTree() << app()->Output();
+  ASSERT_TRUE(WaitForAccessibleName(title, 30s)) << AccessibleTree() << app()->Output();
   EXPECT_TRUE(Heard(*listener, Announcement(LoadErrorKind::cannotConnect), 20s)) << listener->Output();
   EXPECT_FALSE(BrowserShown()) << "the browser should be covered";
   Screenshot("home-status-tr");
 
   ASSERT_TRUE(StartService());
+  const std::size_t before = Loads();
   ASSERT_TRUE(Press(std::string(tr().tryAgainButton())));
-  EXPECT_TRUE(WaitForPage(0, 30s));
+  EXPECT_TRUE(WaitForPage(before, 30s));
   EXPECT_TRUE(Gone(title, 10s));
   EXPECT_TRUE(BrowserShown()) << AccessibleTree();
   Screenshot("home-website-tr");
