@@ -103,14 +103,21 @@ TEST_F(HomeTest, LoadingViewGoesOnlyAfterItsTimeAndThePagesSettling) {
   const auto shown = Clock::now();
   EXPECT_TRUE(WaitForAccessibleName(loading, 10s)) << AccessibleTree();
   Screenshot("home-loading-tr");
+  // Watches from now on, so that the overlay's going is seen within a quarter of a second.
+  auto watcher = StartInside({kPython, (sandbox().scripts() / "atspi.py").string(), "gone", loading, "--timeout", "60"},
+                             "gone-watcher");
+  ASSERT_TRUE(watcher);
   ASSERT_TRUE(WaitForRequest("/", 30s));
   const auto requested = Clock::now();
-  ASSERT_TRUE(Gone(loading, 40s)) << AccessibleTree();
+  ASSERT_TRUE(WaitUntil([&] { return Loads() > 0; }, 30s, 50ms));
+  const auto loaded = Clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return !watcher->Running(); }, 60s, 20ms));
   const auto gone = Clock::now();
+  ASSERT_EQ(watcher->Wait(1s), 0) << AccessibleTree();
   // Observed from outside, each moment is seen a little late; the bounds allow for that.
   EXPECT_GE(gone - shown, 2800ms);
   EXPECT_GE(gone - requested, 4000ms);
-  EXPECT_TRUE(WaitForPage(0, 20s));
+  EXPECT_GE(gone - loaded, 450ms) << "the overlay should stay a while after the page loaded";
   Screenshot("home-website-tr");
 }
 
