@@ -28,8 +28,7 @@ void AppLifecycle::report(AppLifecycleState state) {
   }
 }
 
-HideShowListener::HideShowListener(AppLifecycle& lifecycle, std::function<void()> onHide,
-                                   std::function<void()> onShow)
+HideShowListener::HideShowListener(AppLifecycle& lifecycle, std::function<void()> onHide, std::function<void()> onShow)
     : _onHide(std::move(onHide)), _onShow(std::move(onShow)) {
   _listener = lifecycle.listen([this](AppLifecycleState state) {
     const bool hidden = state == AppLifecycleState::kHidden;

@@ -19,7 +19,8 @@ void ConnectivityWatcher::start() {
   }
   _tasks->Spawn(_checkOnce());
   try {
-    _subscription = _monitor->onConnectivityChanged([this](const std::vector<ConnectionType>& types) { _update(types); });
+    _subscription =
+        _monitor->onConnectivityChanged([this](const std::vector<ConnectionType>& types) { _update(types); });
   } catch (...) {
     _subscription.reset();
   }

@@ -32,15 +32,12 @@ GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, engine
   auto* screen = new HomeScreen(root, lifecycle, messenger);
   GtkWidget* widget = screen->widget();
   // The widget owns the screen: when it is destroyed, the screen is disposed.
-  g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                     delete static_cast<HomeScreen*>(data);
-                   }),
-                   screen);
+  g_signal_connect(widget, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer data) { delete static_cast<HomeScreen*>(data); }), screen);
   return widget;
 }
 
-HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger)
-    : _root(root) {
+HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger) : _root(root) {
   _overlay = gtk_overlay_new();
   gtk_widget_add_css_class(_overlay, "tilvesen-screen");
   fill(_overlay);
@@ -61,7 +58,9 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::Binar
           },
       .announceToSystem = [this](const std::string& text, bool rtl) { _announcer.announce(text, rtl); },
       .runUpdateCheck =
-          [this](UpdateCheck::PromptCallback onPrompt) { return _updates.run(GTK_OVERLAY(_overlay), std::move(onPrompt)); },
+          [this](UpdateCheck::PromptCallback onPrompt) {
+            return _updates.run(GTK_OVERLAY(_overlay), std::move(onPrompt));
+          },
       .prepareChime = [this] { _tasks.Spawn(LaunchSound::prepare()); },
       .rebuild = [this] { _compose(); },
   });
@@ -166,8 +165,7 @@ void HomeScreen::_setLoadingView(bool shown) {
     LoadingView::update(_loadingView, brightness, _root.localizations());
     return;
   }
-  _loadingView = LoadingView::create(brightness, _root.localizations(),
-                                     [this] { _tasks.Spawn(LaunchSound::play()); });
+  _loadingView = LoadingView::create(brightness, _root.localizations(), [this] { _tasks.Spawn(LaunchSound::play()); });
   fill(_loadingView);
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _loadingView);
   gtk_widget_insert_after(_loadingView, _overlay, _webSurface->widget());

@@ -20,9 +20,8 @@ GtkWindow* DesktopWakeLock::_window() const {
   if (_anchor != nullptr && GTK_IS_WINDOW(gtk_widget_get_root(_anchor))) {
     return GTK_WINDOW(gtk_widget_get_root(_anchor));
   }
-  auto* application = GTK_IS_APPLICATION(g_application_get_default())
-                          ? GTK_APPLICATION(g_application_get_default())
-                          : nullptr;
+  auto* application =
+      GTK_IS_APPLICATION(g_application_get_default()) ? GTK_APPLICATION(g_application_get_default()) : nullptr;
   GList* windows = application != nullptr ? gtk_application_get_windows(application) : nullptr;
   return windows != nullptr ? GTK_WINDOW(windows->data) : nullptr;
 }

@@ -32,9 +32,8 @@ std::optional<std::string> ChimeFilePath(const std::string& executableFolder, co
 }
 
 GstElement* OpenAudioOutput() {
-  GList* factories =
-      gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO,
-                                            GST_RANK_MARGINAL);
+  GList* factories = gst_element_factory_list_get_elements(
+      GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
   factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
   GstElement* chosen = nullptr;
   for (GList* item = factories; item != nullptr && chosen == nullptr; item = item->next) {
@@ -86,8 +85,8 @@ bool LaunchChime::Load() {
   if (!file) {
     return false;
   }
-  auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(file),
-                                                      std::istreambuf_iterator<char>());
+  auto bytes =
+      std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   if (file.bad() || bytes->empty()) {
     return false;
   }
@@ -150,8 +149,8 @@ bool LaunchChime::StartPipeline() {
   }
 
   GstCaps* caps = gst_caps_new_empty_simple("audio/x-wav");
-  g_object_set(source, "caps", caps, "format", GST_FORMAT_BYTES, "max-bytes",
-               static_cast<guint64>(chime_->size()), nullptr);
+  g_object_set(source, "caps", caps, "format", GST_FORMAT_BYTES, "max-bytes", static_cast<guint64>(chime_->size()),
+               nullptr);
   gst_caps_unref(caps);
   // GStreamer reads the chime in place; the buffer keeps the bytes alive while it does.
   auto* keep = new std::shared_ptr<const std::vector<uint8_t>>(chime_);

@@ -228,8 +228,8 @@ TEST_F(HomeTest, IdleInhibitionHeldWhileShownAndReleasedWhenMinimised) {
 TEST_F(HomeTest, ChimeReachesTheAudioOutputOnce) {
   TILVESEN_E2E_REQUIRE_APP();
   const fs::path audio = sandbox().workdir() / "logs" / "audio.log";
-  ASSERT_TRUE(StartApp({}, {std::string("GST_PLUGIN_PATH=") + TILVESEN_E2E_GST_AUDIO,
-                            "TILVESEN_TEST_AUDIO_LOG=" + audio.string()}));
+  ASSERT_TRUE(StartApp(
+      {}, {std::string("GST_PLUGIN_PATH=") + TILVESEN_E2E_GST_AUDIO, "TILVESEN_TEST_AUDIO_LOG=" + audio.string()}));
   ASSERT_TRUE(WaitUntil([&] { return FileLines(audio).size() >= 2; }, 60s)) << app()->Output();
   // The whole chime, 1.2 s of 16-bit mono at 44.1 kHz, once; and nothing more later.
   std::this_thread::sleep_for(3s);

@@ -35,24 +35,31 @@ void collect(GtkWidget* root, const std::function<bool(GtkWidget*)>& match, std:
 
 std::vector<GtkWidget*> byCssName(GtkWidget* root, const char* name) {
   std::vector<GtkWidget*> out;
-  collect(root, [name](GtkWidget* w) { return g_strcmp0(gtk_widget_get_css_name(w), name) == 0; }, out);
+  collect(
+      root, [name](GtkWidget* w) { return g_strcmp0(gtk_widget_get_css_name(w), name) == 0; }, out);
   return out;
 }
 
 GtkWidget* buttonLabelled(GtkWidget* root, std::string_view label) {
   std::vector<GtkWidget*> out;
-  collect(root, [label](GtkWidget* w) {
-    return GTK_IS_BUTTON(w) && gtk_widget_get_visible(w) && gtk_button_get_label(GTK_BUTTON(w)) != nullptr &&
-           label == gtk_button_get_label(GTK_BUTTON(w));
-  }, out);
+  collect(
+      root,
+      [label](GtkWidget* w) {
+        return GTK_IS_BUTTON(w) && gtk_widget_get_visible(w) && gtk_button_get_label(GTK_BUTTON(w)) != nullptr &&
+               label == gtk_button_get_label(GTK_BUTTON(w));
+      },
+      out);
   return out.empty() ? nullptr : out.front();
 }
 
 bool showsText(GtkWidget* root, std::string_view text) {
   std::vector<GtkWidget*> out;
-  collect(root, [text](GtkWidget* w) {
-    return GTK_IS_LABEL(w) && gtk_widget_is_drawable(w) && text == gtk_label_get_label(GTK_LABEL(w));
-  }, out);
+  collect(
+      root,
+      [text](GtkWidget* w) {
+        return GTK_IS_LABEL(w) && gtk_widget_is_drawable(w) && text == gtk_label_get_label(GTK_LABEL(w));
+      },
+      out);
   return !out.empty();
 }
 
@@ -218,7 +225,9 @@ class AnnouncementListener {
       g_object_unref(_process);
     }
   }
-  bool ready() { return iterateUntil([this] { return !_said.empty() && _said.front() == "ready"; }, 15000); }
+  bool ready() {
+    return iterateUntil([this] { return !_said.empty() && _said.front() == "ready"; }, 15000);
+  }
   std::vector<std::string> said() const { return {_said.begin() + (_said.empty() ? 0 : 1), _said.end()}; }
 
  private:

@@ -71,14 +71,20 @@ TEST(ConnectivityWatcher, ReportsOnlyChangesAndMarksTheFirst) {
       {"wifi, wifi+vpn, none", Types{wifi}, {{wifi, vpn}, {none}}, {{true, true}, {false, false}}},
       {"empty list is offline", Types{}, {{ethernet}}, {{false, true}, {true, false}}},
       {"first request fails", std::nullopt, {{none}, {none}, {mobile}}, {{false, true}, {true, false}}},
-      {"flapping", Types{other}, {{none}, {other}, {none}}, {{true, true}, {false, false}, {true, false}, {false, false}}},
+      {"flapping",
+       Types{other},
+       {{none}, {other}, {none}},
+       {{true, true}, {false, false}, {true, false}, {false, false}}},
   };
   for (const auto& c : cases) {
     std::vector<Report> reports;
     auto monitor = std::make_unique<FakeMonitor>(c.first);
     auto handler = monitor->handler();
-    ConnectivityWatcher watcher([&](bool online, bool initial) { reports.push_back({online, initial}); },
-                                std::move(monitor));
+    ConnectivityWatcher watcher(
+        [&](bool online, bool initial) {
+          reports.push_back({online, initial});
+        },
+        std::move(monitor));
     watcher.start();
     Drain();
     for (const auto& types : c.changes) {

@@ -44,14 +44,14 @@ class HomeScreenStateTest : public ::testing::Test {
         .localNow = [this] { return localNow_; },
         .texts = [this]() -> const AppLocalizations& { return lookupAppLocalizations(language_); },
         .statusAnnouncement = [](K kind, const AppLocalizations&) { return Status(kind); },
-        .announceToSystem = [this](const std::string& text, bool rtl) {
-          spoken_.push_back(text + (rtl ? " (rtl)" : ""));
-        },
-        .runUpdateCheck = [this](UpdateCheck::PromptCallback onPrompt) {
-          ++updateChecks_;
-          onPrompt_ = std::move(onPrompt);
-          return Nothing();
-        },
+        .announceToSystem = [this](const std::string& text,
+                                   bool rtl) { spoken_.push_back(text + (rtl ? " (rtl)" : "")); },
+        .runUpdateCheck =
+            [this](UpdateCheck::PromptCallback onPrompt) {
+              ++updateChecks_;
+              onPrompt_ = std::move(onPrompt);
+              return Nothing();
+            },
         .prepareChime = [this] { ++chimePrepared_; },
         .rebuild = [this] { ++rebuilds_; },
     });
@@ -72,9 +72,7 @@ class HomeScreenStateTest : public ::testing::Test {
     timeline_.advanceTo(timeline_.now() + 3s);
     ASSERT_TRUE(state_->splashDone());
   }
-  void Connectivity(bool online) {
-    (*changes_)({online ? ConnectionType::ethernet : ConnectionType::none});
-  }
+  void Connectivity(bool online) { (*changes_)({online ? ConnectionType::ethernet : ConnectionType::none}); }
   void Clear() {
     log_.clear();
     spoken_.clear();
@@ -114,8 +112,8 @@ TEST_F(HomeScreenStateTest, FailureWhileOfflineKeepsItsCodeAsOffline) {
     K shown;
   };
   const std::vector<Case> cases = {
-      {true, K::timeout, K::offline},  {true, K::cannotConnect, K::offline}, {true, K::hostLookup, K::offline},
-      {true, K::notFound, K::notFound}, {true, K::crashed, K::crashed},      {false, K::timeout, K::timeout},
+      {true, K::timeout, K::offline},   {true, K::cannotConnect, K::offline}, {true, K::hostLookup, K::offline},
+      {true, K::notFound, K::notFound}, {true, K::crashed, K::crashed},       {false, K::timeout, K::timeout},
   };
   for (const auto& c : cases) {
     Start(std::vector<ConnectionType>{c.offline ? ConnectionType::none : ConnectionType::wifi});
@@ -172,12 +170,27 @@ TEST_F(HomeScreenStateTest, ConnectivityChanges) {
       {"lost, nothing shown", true, std::nullopt, std::nullopt, false, {}, {"announce Internet connection lost."}},
       {"back, nothing shown", false, std::nullopt, std::nullopt, true, {}, {"announce Internet connection is back."}},
       {"lost while an error shows", true, K::serverError, kTrusted, false, {}, {}},
-      {"back with a network error on a trusted page", false, K::timeout, kTrusted, true,
-       {"Internet connection is back. Reloading the page."}, {"setCovered 0", "load " + kTrusted}},
-      {"back with a network error elsewhere", false, K::cannotConnect, kOutside, true,
-       {"Internet connection is back. Reloading the page."}, {"setCovered 0", home}},
-      {"back with a network error and no address", false, K::hostLookup, std::nullopt, true,
-       {"Internet connection is back. Reloading the page."}, {"setCovered 0", home}},
+      {"back with a network error on a trusted page",
+       false,
+       K::timeout,
+       kTrusted,
+       true,
+       {"Internet connection is back. Reloading the page."},
+       {"setCovered 0", "load " + kTrusted}},
+      {"back with a network error elsewhere",
+       false,
+       K::cannotConnect,
+       kOutside,
+       true,
+       {"Internet connection is back. Reloading the page."},
+       {"setCovered 0", home}},
+      {"back with a network error and no address",
+       false,
+       K::hostLookup,
+       std::nullopt,
+       true,
+       {"Internet connection is back. Reloading the page."},
+       {"setCovered 0", home}},
       {"back with notFound", false, K::notFound, kTrusted, true, {}, {}},
   };
   for (const auto& c : cases) {

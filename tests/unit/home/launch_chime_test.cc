@@ -78,9 +78,7 @@ class LaunchChimeTest : public ::testing::Test {
     chime_.reset();
   }
 
-  void WriteFile(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
   std::string AssetBytes(std::size_t limit = std::string::npos) {
     std::ifstream file(kAsset, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
