@@ -36,15 +36,16 @@ GdkSurface* X11Surface(GtkWindow* window) {
   return surface != nullptr && GDK_IS_X11_SURFACE(surface) ? surface : nullptr;
 }
 
-// The window manager's frame around the window: left, right, top, bottom in device pixels.
-std::array<long, 4> FrameExtents(Display* display, Window window) {
+// Left, right, top, bottom in device pixels: the window manager's frame around the window
+// (_NET_FRAME_EXTENTS), or the shadow GTK draws around its own decorations (_GTK_FRAME_EXTENTS).
+std::array<long, 4> FrameExtents(Display* display, Window window, const char* name) {
   std::array<long, 4> extents{};
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+  Atom property = XInternAtom(display, name, True);
   if (property != None &&
       XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
                          &data) == Success &&
@@ -123,11 +124,23 @@ WindowPlacement WindowPlacementStore::Read(GtkWindow* window) {
     int rootX = 0;
     int rootY = 0;
     Window child = None;
+    int scale = std::max(1, gdk_surface_get_scale_factor(surface));
     if (XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child)) {
-      auto extents = FrameExtents(display, xid);
-      int scale = std::max(1, gdk_surface_get_scale_factor(surface));
-      placement.x = static_cast<int>((rootX - extents[0]) / scale);
-      placement.y = static_cast<int>((rootY - extents[2]) / scale);
+      auto frame = FrameExtents(display, xid, "_NET_FRAME_EXTENTS");
+      placement.x = static_cast<int>((rootX - frame[0]) / scale);
+      placement.y = static_cast<int>((rootY - frame[2]) / scale);
+    }
+    // The server's size, which a resize just before closing has reached even when GTK has not
+    // seen it yet; without the shadow, as the default size counts.
+    XWindowAttributes attributes;
+    if (!placement.maximized && XGetWindowAttributes(display, xid, &attributes)) {
+      auto shadow = FrameExtents(display, xid, "_GTK_FRAME_EXTENTS");
+      long width = (attributes.width - shadow[0] - shadow[1]) / scale;
+      long height = (attributes.height - shadow[2] - shadow[3]) / scale;
+      if (width > 0 && height > 0) {
+        placement.width = static_cast<int>(width);
+        placement.height = static_cast<int>(height);
+      }
     }
   }
   return placement;
