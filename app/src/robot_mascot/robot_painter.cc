@@ -99,6 +99,25 @@ void fillPattern(cairo_t* cr, cairo_pattern_t* pattern) {
   cairo_fill(cr);
 }
 
+// Fills with an image whose content is smooth (a gradient, a glow) as it lies unturned on the
+// screen, anchored at `centre`, when the drawing is turned by the small angle `turn`: a turned
+// image costs Cairo tens of times more to sample than a straight one, and on such content a tilt
+// of a few degrees about the element's own centre cannot be seen. The shape keeps its exact edges.
+void fillStraight(cairo_t* cr, cairo_pattern_t* pattern, double centreX, double centreY, double turn) {
+  cairo_matrix_t original;
+  cairo_pattern_get_matrix(pattern, &original);
+  cairo_matrix_t turned;
+  cairo_matrix_init_translate(&turned, centreX, centreY);
+  cairo_matrix_rotate(&turned, turn);
+  cairo_matrix_translate(&turned, -centreX, -centreY);
+  cairo_matrix_t combined;
+  cairo_matrix_multiply(&combined, &turned, &original);
+  cairo_pattern_set_matrix(pattern, &combined);
+  cairo_set_source(cr, pattern);
+  cairo_fill(cr);
+  cairo_pattern_set_matrix(pattern, &original);
+}
+
 void fillPath(cairo_t* cr, const cairo_path_t* path, cairo_pattern_t* pattern) {
   cairo_new_path(cr);
   cairo_append_path(cr, path);
@@ -155,58 +174,109 @@ RobotPainter::RobotPainter() {
   cairo_destroy(cr);
   cairo_surface_destroy(scratch);
 
-  _halo = radial(150, 120, 130);
-  addStop(_halo, 0, kWhite, 0.25);
-  addStop(_halo, 1, kWhite, 0.0);
+  cairo_pattern_t* halo = radial(150, 120, 130);
+  addStop(halo, 0, kWhite, 0.25);
+  addStop(halo, 1, kWhite, 0.0);
+  _halo = GradientTexture(halo, 20, -10, 280, 250);
   for (int i = 0; i < 2; ++i) {
     const int side = i == 0 ? 1 : -1;
-    _upperArmFill[i] = linear(-7.0 * side, 0, 7.0 * side, 0);
-    addStop(_upperArmFill[i], 0, 0xC3C8E4);
-    addStop(_upperArmFill[i], 1, kWhite);
+    cairo_pattern_t* arm = linear(-7.0 * side, 0, 7.0 * side, 0);
+    addStop(arm, 0, 0xC3C8E4);
+    addStop(arm, 1, kWhite);
+    _upperArmFill[i] = GradientTexture(arm, -7, -2, 7, 34);
   }
-  _handFill = pearl(-2, 33, 11, 0.5);
-  _shoulderFill = linear(0, -6.5, 0, 6.5);
-  addStop(_shoulderFill, 0, 0x8CC4F2);
-  addStop(_shoulderFill, 1, 0x5C9BE0);
-  _neckFill = linear(135, 113, 165, 113);
-  addStop(_neckFill, 0, 0x7FB8E8);
-  addStop(_neckFill, 0.5, 0xD7F1FF);
-  addStop(_neckFill, 1, 0x7FB8E8);
-  _torsoFill = pearl(140, 132, 60, 0.45);
-  _rimFill = linear(150, 120, 150, 158);
-  addStop(_rimFill, 0, 0xE4E9F7);
-  addStop(_rimFill, 1, 0xA9B4D8);
-  _headFill = pearl(128, 40, 104, 0.4);
-  _screenFill = linear(150, 42, 150, 104);
-  addStop(_screenFill, 0, 0x1B3A5E);
-  addStop(_screenFill, 1, 0x07182E);
+  _handFill = GradientTexture(pearl(-2, 33, 11, 0.5), -9, 29, 9, 45);
+  cairo_pattern_t* shoulder = linear(0, -6.5, 0, 6.5);
+  addStop(shoulder, 0, 0x8CC4F2);
+  addStop(shoulder, 1, 0x5C9BE0);
+  _shoulderFill = GradientTexture(shoulder, -4.5, -6.5, 4.5, 6.5);
+  cairo_pattern_t* neck = linear(135, 113, 165, 113);
+  addStop(neck, 0, 0x7FB8E8);
+  addStop(neck, 0.5, 0xD7F1FF);
+  addStop(neck, 1, 0x7FB8E8);
+  _neckFill = GradientTexture(neck, 135, 108, 165, 118);
+  _torsoFill = GradientTexture(pearl(140, 132, 60, 0.45), 115, 114, 185, 196);
+  cairo_pattern_t* rim = linear(150, 120, 150, 158);
+  addStop(rim, 0, 0xE4E9F7);
+  addStop(rim, 1, 0xA9B4D8);
+  _rimFill = GradientTexture(rim, 131, 120, 169, 158);
+  _headFill = GradientTexture(pearl(128, 40, 104, 0.4), 94, 24, 206, 114);
+  cairo_pattern_t* screen = linear(150, 42, 150, 104);
+  addStop(screen, 0, 0x1B3A5E);
+  addStop(screen, 1, 0x07182E);
+  _screenFill = GradientTexture(screen, 105, 42, 195, 104);
   // Ear shells run from their top to their bottom edge: y 51 to 89 on both sides.
-  _earShellFill[0] = linear(0, 51, 0, 89);
-  addStop(_earShellFill[0], 0, 0x7CC4F4);
-  addStop(_earShellFill[0], 0.5, 0xB79CEB);
-  addStop(_earShellFill[0], 1, 0xF4A3CB);
-  _earShellFill[1] = linear(0, 51, 0, 89);
-  addStop(_earShellFill[1], 0, 0x6FA8EC);
-  addStop(_earShellFill[1], 0.5, 0xA9A2EE);
-  addStop(_earShellFill[1], 1, 0xF0A9D0);
+  cairo_pattern_t* leftShell = linear(0, 51, 0, 89);
+  addStop(leftShell, 0, 0x7CC4F4);
+  addStop(leftShell, 0.5, 0xB79CEB);
+  addStop(leftShell, 1, 0xF4A3CB);
+  _earShellFill[0] = GradientTexture(leftShell, 86, 51, 108, 89);
+  cairo_pattern_t* rightShell = linear(0, 51, 0, 89);
+  addStop(rightShell, 0, 0x6FA8EC);
+  addStop(rightShell, 0.5, 0xA9A2EE);
+  addStop(rightShell, 1, 0xF0A9D0);
+  _earShellFill[1] = GradientTexture(rightShell, 192, 51, 214, 89);
   // Each cap's light comes from above and outside its centre, (92, 70) and (208, 70).
-  _earCapFill[0] = pearl(92 - 3, 70 - 6, 18, 0.5);
-  _earCapFill[1] = pearl(208 + 3, 70 - 6, 18, 0.5);
-  _platformBaseFill = linear(88, 0, 212, 0);
-  addStop(_platformBaseFill, 0, 0x9EA4CF);
-  addStop(_platformBaseFill, 0.45, 0xE6E8F6);
-  addStop(_platformBaseFill, 1, 0x9EA4CF);
+  _earCapFill[0] = GradientTexture(pearl(92 - 3, 70 - 6, 18, 0.5), 84, 54.5, 100, 85.5);
+  _earCapFill[1] = GradientTexture(pearl(208 + 3, 70 - 6, 18, 0.5), 200, 54.5, 216, 85.5);
+  cairo_pattern_t* base = linear(88, 0, 212, 0);
+  addStop(base, 0, 0x9EA4CF);
+  addStop(base, 0.45, 0xE6E8F6);
+  addStop(base, 1, 0x9EA4CF);
+  _platformBaseFill = GradientTexture(base, 88, 223, 212, 249);
+
+  _glare = GradientTexture(
+      [this](cairo_t* texture) {
+        cairo_append_path(texture, _screen);
+        cairo_clip(texture);
+        setColor(texture, kWhite, 0.1);
+        cairo_paint(texture);
+      },
+      100, 30, 164, 64);
+  _glint = GradientTexture(
+      [](cairo_t* texture) {
+        circle(texture, 150, 139, 15.6);
+        cairo_clip(texture);
+        setColor(texture, kWhite, 0.22);
+        cairo_paint(texture);
+      },
+      136, 123, 154, 133);
+  // Blurred glows reach three sigmas beyond their shapes.
+  _headShadow = GradientTexture(
+      [this](cairo_t* texture) {
+        cairo_t* mask = _blur.begin(texture, 5, 94, 27, 206, 117);
+        cairo_translate(mask, 0, 3);
+        cairo_append_path(mask, _head);
+        cairo_fill(mask);
+        _blur.finish(texture, 0x34407A, 0.18);
+      },
+      94 - 15, 27 - 15, 206 + 15, 117 + 15);
+  const EyeShape open = EyeShape::forBlink(0);
+  const double glowX = open.halfWidth + 2;
+  const double glowY = open.halfHeight + 2;
+  _openEyeGlow = GradientTexture(
+      [this, glowX, glowY, open](cairo_t* texture) {
+        cairo_t* mask = _blur.begin(texture, 5, -glowX, -glowY, glowX, glowY);
+        roundedRect(mask, -glowX, -glowY, glowX, glowY, open.glowRadius);
+        cairo_fill(mask);
+        _blur.finish(texture, 0x3FE0E6, 0.55);
+      },
+      -glowX - 15, -glowY - 15, glowX + 15, glowY + 15);
+  _mouthGlow = GradientTexture(
+      [this](cairo_t* texture) {
+        cairo_t* mask = _blur.begin(texture, 4, 138, 84, 162, 95);
+        _mouth(mask, 0);
+        cairo_set_line_width(mask, 6);
+        cairo_set_line_cap(mask, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(mask);
+        _blur.finish(texture, 0x3FE0E6, 0.5);
+      },
+      138 - 12, 84 - 12, 162 + 12, 95 + 12);
 }
 
 RobotPainter::~RobotPainter() {
   for (cairo_path_t* path : {_torso, _head, _bezel, _screen, _upperArm, _neck}) {
     cairo_path_destroy(path);
-  }
-  for (cairo_pattern_t* pattern :
-       {_halo, _upperArmFill[0], _upperArmFill[1], _handFill, _shoulderFill, _neckFill, _torsoFill, _rimFill,
-        _headFill, _screenFill, _earShellFill[0], _earShellFill[1], _earCapFill[0], _earCapFill[1],
-        _platformBaseFill}) {
-    cairo_pattern_destroy(pattern);
   }
   setLogo(nullptr);
 }
@@ -235,10 +305,17 @@ void RobotPainter::paint(cairo_t* cr, double width, double phase) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_scale(cr, width / kDesignWidth, width / kDesignWidth);
+  // Device pixels per design unit, for the images of the fixed gradients.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  double deviceScale = 1.0;
+  double unused = 1.0;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &deviceScale, &unused);
+  _scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)) * deviceScale;
 
   cairo_new_path(cr);
   circle(cr, 150, 120, 130);
-  fillPattern(cr, _halo);
+  fillPattern(cr, _halo.at(_scale));
   _paintBroadcastArcs(cr, m);
   _paintSoundWaves(cr, t);
   _paintPlatform(cr, m);
@@ -308,9 +385,9 @@ void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
   }
   cairo_new_path(cr);
   oval(cr, 150, 236, 124, 26);
-  fillPattern(cr, _platformBaseFill);
+  fillPattern(cr, _platformBaseFill.at(_scale));
   cairo_rectangle(cr, 88, 228, 124, 8);
-  fillPattern(cr, _platformBaseFill);
+  fillPattern(cr, _platformBaseFill.at(_scale));
 
   // The top's glow is a circle squashed to the oval: 62 across, 13 up and down.
   FramePattern top(radial(150, 228, 62));
@@ -354,7 +431,9 @@ void RobotPainter::_paintRobot(cairo_t* cr, const RobotMotion& m) {
   cairo_translate(cr, 150, 112);
   cairo_rotate(cr, m.headTilt);
   cairo_translate(cr, -150, -112);
+  _turn = m.headTilt;
   _paintHead(cr, m);
+  _turn = 0;
   cairo_restore(cr);
 }
 
@@ -362,10 +441,10 @@ void RobotPainter::_paintArm(cairo_t* cr, double pivotX, double pivotY, int side
   cairo_save(cr);
   cairo_translate(cr, pivotX, pivotY);
   cairo_rotate(cr, side * angle);
-  fillPath(cr, _upperArm, _upperArmFill[side > 0 ? 0 : 1]);
+  fillPath(cr, _upperArm, _upperArmFill[side > 0 ? 0 : 1].at(_scale));
   cairo_new_path(cr);
   oval(cr, 0, 37, 18, 16);
-  fillPattern(cr, _handFill);
+  fillPattern(cr, _handFill.at(_scale));
   cairo_restore(cr);
 }
 
@@ -375,13 +454,13 @@ void RobotPainter::_paintShoulder(cairo_t* cr, double x, double y, int side) {
   cairo_rotate(cr, 0.6 * side);
   cairo_new_path(cr);
   oval(cr, 0, 0, 9, 13);
-  fillPattern(cr, _shoulderFill);
+  fillPattern(cr, _shoulderFill.at(_scale));
   cairo_restore(cr);
 }
 
 void RobotPainter::_paintBody(cairo_t* cr, const RobotMotion& m) {
-  fillPath(cr, _neck, _neckFill);
-  fillPath(cr, _torso, _torsoFill);
+  fillPath(cr, _neck, _neckFill.at(_scale));
+  fillPath(cr, _torso, _torsoFill.at(_scale));
   _paintChestReactor(cr, m);
 }
 
@@ -395,7 +474,7 @@ void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
 
   cairo_new_path(cr);
   circle(cr, 150, 139, 19);
-  fillPattern(cr, _rimFill);
+  fillPattern(cr, _rimFill.at(_scale));
   circle(cr, 150, 139, 17.2);
   setColor(cr, 0x8FEFF0);
   cairo_fill(cr);
@@ -405,13 +484,9 @@ void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
   if (_logo != nullptr) {
     _paintLogo(cr);
   }
-  cairo_save(cr);
-  circle(cr, 150, 139, 15.6);
-  cairo_clip(cr);
+  cairo_new_path(cr);
   oval(cr, 145, 128, 18, 10);
-  setColor(cr, kWhite, 0.22);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  fillPattern(cr, _glint.at(_scale));
 }
 
 void RobotPainter::_paintLogo(cairo_t* cr) {
@@ -483,13 +558,12 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   circle(cr, 187, 7, 6);
   fillPattern(cr, bulb.get());
 
-  mask = _blur.begin(cr, 5, 94, 27, 206, 117);
-  cairo_translate(mask, 0, 3);
-  cairo_append_path(mask, _head);
-  cairo_fill(mask);
-  _blur.finish(cr, 0x34407A, 0.18);
+  cairo_rectangle(cr, 94 - 15, 27 - 15, 112 + 30, 90 + 30);
+  fillStraight(cr, _headShadow.at(_scale), 150, 72, _turn);
 
-  fillPath(cr, _head, _headFill);
+  cairo_new_path(cr);
+  cairo_append_path(cr, _head);
+  fillStraight(cr, _headFill.at(_scale), 150, 69, _turn);
 
   cairo_new_path(cr);
   cairo_move_to(cr, 110, 40);
@@ -508,15 +582,13 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   cairo_append_path(cr, _bezel);
   setColor(cr, 0x9AA8CC, 0.7);
   cairo_fill(cr);
-  fillPath(cr, _screen, _screenFill);
-
-  cairo_save(cr);
+  cairo_new_path(cr);
   cairo_append_path(cr, _screen);
-  cairo_clip(cr);
+  fillStraight(cr, _screenFill.at(_scale), 150, 73, _turn);
+
+  cairo_new_path(cr);
   oval(cr, 132, 47, 64, 34);
-  setColor(cr, kWhite, 0.1);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  fillPattern(cr, _glare.at(_scale));
 
   _paintFace(cr, m);
 }
@@ -524,9 +596,17 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
 void RobotPainter::_paintEar(cairo_t* cr, double x, double y, int side) {
   cairo_new_path(cr);
   oval(cr, x + 4 * side, y, 22, 38);
-  fillPattern(cr, _earShellFill[side > 0 ? 0 : 1]);
+  fillStraight(cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), x + 4 * side, y, _turn);
   oval(cr, x - side, y, 16, 31);
-  fillPattern(cr, _earCapFill[side > 0 ? 0 : 1]);
+  fillStraight(cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), x - side, y, _turn);
+}
+
+void RobotPainter::_mouth(cairo_t* cr, double gaze) {
+  // The quadratic curve from (141, 87) through the control (150, 95) to (159, 87), as a cubic.
+  cairo_new_path(cr);
+  cairo_move_to(cr, 141 + gaze, 87);
+  cairo_curve_to(cr, 141 + gaze + 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + gaze - 2.0 / 3 * 9, 87 + 2.0 / 3 * 8,
+                 159 + gaze, 87);
 }
 
 void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
@@ -535,10 +615,18 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
   const double v = eye.halfWidth;
   for (double x0 : {130.0, 170.0}) {
     const double x = x0 + m.gaze;
-    cairo_t* mask = _blur.begin(cr, 5, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2);
-    roundedRect(mask, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2, eye.glowRadius);
-    cairo_fill(mask);
-    _blur.finish(cr, 0x3FE0E6, 0.55);
+    if (m.blink == 0) {
+      cairo_save(cr);
+      cairo_translate(cr, x, 71);
+      cairo_rectangle(cr, -v - 17, -h - 17, 2 * v + 34, 2 * h + 34);
+      fillStraight(cr, _openEyeGlow.at(_scale), 0, 0, _turn);
+      cairo_restore(cr);
+    } else {
+      cairo_t* mask = _blur.begin(cr, 5, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2);
+      roundedRect(mask, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2, eye.glowRadius);
+      cairo_fill(mask);
+      _blur.finish(cr, 0x3FE0E6, 0.55);
+    }
 
     cairo_new_path(cr);
     roundedRect(cr, x - v, 71 - h, x + v, 71 + h, h);
@@ -550,20 +638,12 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
       cairo_fill(cr);
     }
   }
-  auto mouth = [&m](cairo_t* target) {
-    const double g = m.gaze;
-    cairo_new_path(target);
-    cairo_move_to(target, 141 + g, 87);
-    cairo_curve_to(target, 141 + g + 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + g - 2.0 / 3 * 9, 87 + 2.0 / 3 * 8,
-                   159 + g, 87);
-  };
-  cairo_t* mask = _blur.begin(cr, 4, 138 + m.gaze, 84, 162 + m.gaze, 95);
-  mouth(mask);
-  cairo_set_line_width(mask, 6);
-  cairo_set_line_cap(mask, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(mask);
-  _blur.finish(cr, 0x3FE0E6, 0.5);
-  mouth(cr);
+  cairo_save(cr);
+  cairo_translate(cr, m.gaze, 0);
+  cairo_rectangle(cr, 138 - 12, 84 - 12, 24 + 24, 11 + 24);
+  fillStraight(cr, _mouthGlow.at(_scale), 150, 89.5, _turn);
+  cairo_restore(cr);
+  _mouth(cr, m.gaze);
   cairo_set_line_width(cr, 4);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   setColor(cr, 0x6FE8EA);
