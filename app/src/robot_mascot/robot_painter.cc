@@ -99,23 +99,25 @@ void fillPattern(cairo_t* cr, cairo_pattern_t* pattern) {
   cairo_fill(cr);
 }
 
-// Fills with an image whose content is smooth (a gradient, a glow) as it lies unturned on the
-// screen, anchored at `centre`, when the drawing is turned by the small angle `turn`: a turned
-// image costs Cairo tens of times more to sample than a straight one, and on such content a tilt
-// of a few degrees about the element's own centre cannot be seen. The shape keeps its exact edges.
-void fillStraight(cairo_t* cr, cairo_pattern_t* pattern, double centreX, double centreY, double turn) {
-  cairo_matrix_t original;
-  cairo_pattern_get_matrix(pattern, &original);
-  cairo_matrix_t turned;
-  cairo_matrix_init_translate(&turned, centreX, centreY);
-  cairo_matrix_rotate(&turned, turn);
-  cairo_matrix_translate(&turned, -centreX, -centreY);
-  cairo_matrix_t combined;
-  cairo_matrix_multiply(&combined, &turned, &original);
-  cairo_pattern_set_matrix(pattern, &combined);
+// Fills the current path with an image whose content is smooth (a gradient, a glow) as it lies
+// unturned on the screen, anchored at the design point `centre`: Cairo samples a turned image tens
+// of times slower than a straight one, and on such content the head's turn of a few degrees about
+// the element's own centre cannot be seen. The path, already built, keeps its exact turned edges.
+void fillStraight(cairo_t* cr, cairo_pattern_t* pattern, double centreX, double centreY) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  const double unit = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
+  double x = centreX;
+  double y = centreY;
+  cairo_user_to_device(cr, &x, &y);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, unit, unit);
+  cairo_translate(cr, -centreX, -centreY);
   cairo_set_source(cr, pattern);
   cairo_fill(cr);
-  cairo_pattern_set_matrix(pattern, &original);
+  cairo_restore(cr);
 }
 
 void fillPath(cairo_t* cr, const cairo_path_t* path, cairo_pattern_t* pattern) {
@@ -272,6 +274,20 @@ RobotPainter::RobotPainter() {
         _blur.finish(texture, 0x3FE0E6, 0.5);
       },
       138 - 12, 84 - 12, 162 + 12, 95 + 12);
+  // Between two neighbouring pulses the glow differs by an eighth of a unit in size and a fifth
+  // in blur: far below what shows. Its opacity follows the pulse exactly when it is painted.
+  for (size_t i = 0; i < _reactorGlow.size(); ++i) {
+    const double q = static_cast<double>(i) / (_reactorGlow.size() - 1);
+    _reactorGlow[i] = GradientTexture(
+        [this, q](cairo_t* texture) {
+          const double glow = 20 + 2 * q;
+          cairo_t* mask = _blur.begin(texture, 3 + 3 * q, 150 - glow, 139 - glow, 150 + glow, 139 + glow);
+          circle(mask, 150, 139, glow);
+          cairo_fill(mask);
+          _blur.finish(texture, 0x3FE0E6, 1.0);
+        },
+        150 - 40, 139 - 40, 150 + 40, 139 + 40);
+  }
 }
 
 RobotPainter::~RobotPainter() {
@@ -431,9 +447,7 @@ void RobotPainter::_paintRobot(cairo_t* cr, const RobotMotion& m) {
   cairo_translate(cr, 150, 112);
   cairo_rotate(cr, m.headTilt);
   cairo_translate(cr, -150, -112);
-  _turn = m.headTilt;
   _paintHead(cr, m);
-  _turn = 0;
   cairo_restore(cr);
 }
 
@@ -465,12 +479,15 @@ void RobotPainter::_paintBody(cairo_t* cr, const RobotMotion& m) {
 }
 
 void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
-  const double q = m.reactorPulse;
-  const double glow = 20 + 2 * q;
-  cairo_t* mask = _blur.begin(cr, 3 + 3 * q, 150 - glow, 139 - glow, 150 + glow, 139 + glow);
-  circle(mask, 150, 139, glow);
-  cairo_fill(mask);
-  _blur.finish(cr, 0x3FE0E6, 0.3 + 0.35 * q);
+  const double q = std::clamp(m.reactorPulse, 0.0, 1.0);
+  const auto level = static_cast<size_t>(std::lround(q * (_reactorGlow.size() - 1)));
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 150 - 40, 139 - 40, 80, 80);
+  cairo_clip(cr);
+  cairo_set_source(cr, _reactorGlow[level].at(_scale));
+  cairo_paint_with_alpha(cr, 0.3 + 0.35 * q);
+  cairo_restore(cr);
 
   cairo_new_path(cr);
   circle(cr, 150, 139, 19);
@@ -559,11 +576,11 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   fillPattern(cr, bulb.get());
 
   cairo_rectangle(cr, 94 - 15, 27 - 15, 112 + 30, 90 + 30);
-  fillStraight(cr, _headShadow.at(_scale), 150, 72, _turn);
+  fillStraight(cr, _headShadow.at(_scale), 150, 72);
 
   cairo_new_path(cr);
   cairo_append_path(cr, _head);
-  fillStraight(cr, _headFill.at(_scale), 150, 69, _turn);
+  fillStraight(cr, _headFill.at(_scale), 150, 69);
 
   cairo_new_path(cr);
   cairo_move_to(cr, 110, 40);
@@ -584,7 +601,7 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   cairo_fill(cr);
   cairo_new_path(cr);
   cairo_append_path(cr, _screen);
-  fillStraight(cr, _screenFill.at(_scale), 150, 73, _turn);
+  fillStraight(cr, _screenFill.at(_scale), 150, 73);
 
   cairo_new_path(cr);
   oval(cr, 132, 47, 64, 34);
@@ -596,9 +613,9 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
 void RobotPainter::_paintEar(cairo_t* cr, double x, double y, int side) {
   cairo_new_path(cr);
   oval(cr, x + 4 * side, y, 22, 38);
-  fillStraight(cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), x + 4 * side, y, _turn);
+  fillStraight(cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), x + 4 * side, y);
   oval(cr, x - side, y, 16, 31);
-  fillStraight(cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), x - side, y, _turn);
+  fillStraight(cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), x - side, y);
 }
 
 void RobotPainter::_mouth(cairo_t* cr, double gaze) {
@@ -619,7 +636,7 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
       cairo_save(cr);
       cairo_translate(cr, x, 71);
       cairo_rectangle(cr, -v - 17, -h - 17, 2 * v + 34, 2 * h + 34);
-      fillStraight(cr, _openEyeGlow.at(_scale), 0, 0, _turn);
+      fillStraight(cr, _openEyeGlow.at(_scale), 0, 0);
       cairo_restore(cr);
     } else {
       cairo_t* mask = _blur.begin(cr, 5, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2);
@@ -641,7 +658,7 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
   cairo_save(cr);
   cairo_translate(cr, m.gaze, 0);
   cairo_rectangle(cr, 138 - 12, 84 - 12, 24 + 24, 11 + 24);
-  fillStraight(cr, _mouthGlow.at(_scale), 150, 89.5, _turn);
+  fillStraight(cr, _mouthGlow.at(_scale), 150, 89.5);
   cairo_restore(cr);
   _mouth(cr, m.gaze);
   cairo_set_line_width(cr, 4);

@@ -62,8 +62,6 @@ class RobotPainter {
   cairo_path_t* _neck = nullptr;
   // Gradients that never change, sampled from images made for the scale in use.
   double _scale = 1;
-  // The head's turn while it is drawn.
-  double _turn = 0;
   GradientTexture _halo;
   std::array<GradientTexture, 2> _upperArmFill;  // side +1, side -1
   GradientTexture _handFill;
@@ -82,6 +80,8 @@ class RobotPainter {
   GradientTexture _headShadow;
   GradientTexture _openEyeGlow;  // around (0, 0)
   GradientTexture _mouthGlow;    // at a gaze of 0
+  // The reactor's glow at evenly spaced values of its pulse, from 0 to 1.
+  std::array<GradientTexture, 16> _reactorGlow;
 };
 
 }  // namespace tilvesen
