@@ -166,6 +166,15 @@ void BM_LoadingViewCpu(benchmark::State& state) {
     gtk_box_append(GTK_BOX(box), view);
     GtkWindow* window = showWindow(box);
     const double viewShare = cpuShare(std::chrono::milliseconds(3000));
+    // Where it goes: the same with the spinner still, the mascot alone animating.
+    for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_SPINNER(child)) {
+        gtk_spinner_stop(GTK_SPINNER(child));
+      }
+    }
+    iterateFor(std::chrono::milliseconds(200));
+    const double mascotShare = cpuShare(std::chrono::milliseconds(3000));
     // Gone from the window, which stays: nothing may tick or redraw any more.
     gtk_box_remove(GTK_BOX(box), view);
     iterateFor(std::chrono::milliseconds(300));
@@ -176,6 +185,7 @@ void BM_LoadingViewCpu(benchmark::State& state) {
     state.SetIterationTime(3.0);
     state.counters["view_cpu_percent"] = 100 * viewShare;
     state.counters["stand_in_cpu_percent"] = 100 * standInShare;
+    state.counters["mascot_only_cpu_percent"] = 100 * mascotShare;
     state.counters["ratio"] = standInShare > 0 ? viewShare / standInShare : 0;
     state.counters["gone_cpu_percent"] = 100 * goneShare;
     state.SetLabel(std::string("renderer ") + rendererName());
