@@ -26,6 +26,7 @@ GradientTexture& GradientTexture::operator=(GradientTexture&& other) noexcept {
     _gradient = std::exchange(other._gradient, nullptr);
     _texture = std::exchange(other._texture, nullptr);
     _draw = std::move(other._draw);
+    _smooth = other._smooth;
     _scale = std::exchange(other._scale, 0);
     _x0 = other._x0;
     _y0 = other._y0;
@@ -82,8 +83,8 @@ cairo_pattern_t* GradientTexture::at(double scale) {
   cairo_matrix_translate(&toImage, -(_x0 - margin), -(_y0 - margin));
   cairo_pattern_set_matrix(_texture, &toImage);
   cairo_pattern_set_extend(_texture, CAIRO_EXTEND_PAD);
-  // The colours change slowly across a pixel: the nearest sample is as good as a blend.
-  cairo_pattern_set_filter(_texture, CAIRO_FILTER_FAST);
+  // Gradients and glows change slowly across a pixel: there the nearest sample is as good as a blend.
+  cairo_pattern_set_filter(_texture, _smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_FAST);
   _scale = scale;
   return _texture;
 }

@@ -24,6 +24,9 @@ class GradientTexture {
 
   // The source to fill with at `scale` device pixels per design unit.
   cairo_pattern_t* at(double scale);
+  // For sharp content that moves by fractions of a pixel: sampled with a blend of the nearest
+  // pixels, so that it moves smoothly.
+  void sampleSmoothly() { _smooth = true; }
 
  private:
   void _release();
@@ -32,6 +35,7 @@ class GradientTexture {
   std::function<void(cairo_t*)> _draw;
   cairo_pattern_t* _texture = nullptr;
   double _scale = 0;
+  bool _smooth = false;
   double _x0 = 0;
   double _y0 = 0;
   double _x1 = 0;

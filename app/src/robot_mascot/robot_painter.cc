@@ -274,6 +274,37 @@ RobotPainter::RobotPainter() {
         _blur.finish(texture, 0x3FE0E6, 0.5);
       },
       138 - 12, 84 - 12, 162 + 12, 95 + 12);
+  for (int i = 0; i < 3; ++i) {
+    const double radius = 46 + 10 * i;
+    _arcs[i] = GradientTexture(
+        [radius](cairo_t* texture) {
+          cairo_set_line_width(texture, 4);
+          cairo_set_line_cap(texture, CAIRO_LINE_CAP_ROUND);
+          setColor(texture, kWhite);
+          cairo_new_path(texture);
+          cairo_arc(texture, 108, 70, radius, 3.55, 3.55 + 0.95);
+          cairo_new_sub_path(texture);
+          cairo_arc(texture, 192, 70, radius, 3 * kPi - 4.5, 3 * kPi - 4.5 + 0.95);
+          cairo_stroke(texture);
+        },
+        108 - radius - 3, 70 - radius - 3, 192 + radius + 3, 70 - 0.39 * radius + 3);
+  }
+  _shoulders = GradientTexture(
+      [this](cairo_t* texture) {
+        _paintShoulder(texture, 119, 124, +1);
+        _paintShoulder(texture, 181, 124, -1);
+      },
+      111, 116, 189, 132);
+  // It bobs with the robot: blended, so that its edges move smoothly.
+  _shoulders.sampleSmoothly();
+  _platformRim = GradientTexture(
+      [](cairo_t* texture) {
+        oval(texture, 150, 228, 124, 26);
+        cairo_set_line_width(texture, 1.4);
+        setColor(texture, kWhite, 0.85);
+        cairo_stroke(texture);
+      },
+      87, 214, 213, 242);
   // Between two neighbouring pulses the glow differs by an eighth of a unit in size and a fifth
   // in blur: far below what shows. Its opacity follows the pulse exactly when it is painted.
   for (size_t i = 0; i < _reactorGlow.size(); ++i) {
@@ -345,16 +376,15 @@ void RobotPainter::paint(cairo_t* cr, double width, double phase) {
 }
 
 void RobotPainter::_paintBroadcastArcs(cairo_t* cr, const RobotMotion& m) {
-  cairo_set_line_width(cr, 4);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < 3; ++i) {
-    setColor(cr, kWhite, 0.9 * (0.35 + 0.65 * m.arcPulse[i]));
     const double radius = 46 + 10 * i;
+    cairo_save(cr);
     cairo_new_path(cr);
-    cairo_arc(cr, 108, 70, radius, 3.55, 3.55 + 0.95);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 192, 70, radius, 3 * kPi - 4.5, 3 * kPi - 4.5 + 0.95);
-    cairo_stroke(cr);
+    cairo_rectangle(cr, 108 - radius - 3, 70 - radius - 3, 84 + 2 * radius + 6, 0.61 * radius + 6);
+    cairo_clip(cr);
+    cairo_set_source(cr, _arcs[i].at(_scale));
+    cairo_paint_with_alpha(cr, 0.9 * (0.35 + 0.65 * m.arcPulse[i]));
+    cairo_restore(cr);
   }
 }
 
@@ -418,10 +448,9 @@ void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
   cairo_new_path(cr);
   oval(cr, 150, 228, 124, 26);
   cairo_set_source(cr, top.get());
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 1.4);
-  setColor(cr, kWhite, 0.85);
-  cairo_stroke(cr);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 87, 214, 126, 28);
+  fillPattern(cr, _platformRim.at(_scale));
 }
 
 void RobotPainter::_paintBeam(cairo_t* cr, double bob) {
@@ -441,8 +470,10 @@ void RobotPainter::_paintRobot(cairo_t* cr, const RobotMotion& m) {
   _paintArm(cr, 118, 129, +1, m.restingArmAngle());
   _paintArm(cr, 182, 129, -1, m.wavingArmAngle());
   _paintBody(cr, m);
-  _paintShoulder(cr, 119, 124, +1);
-  _paintShoulder(cr, 181, 124, -1);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 111, 116, 16, 16);
+  cairo_rectangle(cr, 173, 116, 16, 16);
+  fillPattern(cr, _shoulders.at(_scale));
   cairo_save(cr);
   cairo_translate(cr, 150, 112);
   cairo_rotate(cr, m.headTilt);

@@ -80,6 +80,9 @@ class RobotPainter {
   GradientTexture _headShadow;
   GradientTexture _openEyeGlow;  // around (0, 0)
   GradientTexture _mouthGlow;    // at a gaze of 0
+  std::array<GradientTexture, 3> _arcs;  // each ring's two arcs, opaque
+  GradientTexture _shoulders;
+  GradientTexture _platformRim;
   // The reactor's glow at evenly spaced values of its pulse, from 0 to 1.
   std::array<GradientTexture, 16> _reactorGlow;
 };
