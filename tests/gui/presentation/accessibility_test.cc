@@ -28,7 +28,8 @@ struct Node {
 std::vector<Node> accessibleTree() {
   GError* error = nullptr;
   const std::string pid = std::to_string(getpid());
-  GSubprocess* process = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "/usr/bin/python3",
+  GSubprocess* process = g_subprocess_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error, "/usr/bin/python3",
                                           TILVESEN_ATSPI_TREE, pid.c_str(), nullptr);
   if (process == nullptr) {
     ADD_FAILURE() << error->message;
@@ -38,22 +39,28 @@ std::vector<Node> accessibleTree() {
   struct Result {
     bool done = false;
     std::string out;
+    std::string err;
   } result;
   g_subprocess_communicate_utf8_async(
       process, nullptr, nullptr,
       [](GObject* source, GAsyncResult* async, gpointer data) {
         auto* r = static_cast<Result*>(data);
         char* out = nullptr;
-        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), async, &out, nullptr, nullptr) &&
-            out != nullptr) {
-          r->out = out;
+        char* err = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), async, &out, &err, nullptr)) {
+          r->out = out != nullptr ? out : "";
+          r->err = err != nullptr ? err : "";
         }
         g_free(out);
+        g_free(err);
         r->done = true;
       },
       &result);
   iterateUntil([&] { return result.done; }, 20000);
   g_object_unref(process);
+  if (result.out.empty()) {
+    ADD_FAILURE() << "no accessibility tree for this process: " << result.err;
+  }
   std::vector<Node> nodes;
   std::istringstream lines(result.out);
   std::string line;
@@ -96,7 +103,7 @@ TEST(StatusViewAccessibility, OneHeadingTheButtonsByNameAndNoPictogram) {
       StatusView::create(LoadError(LoadErrorKind::notFound, "HTTP 404"), l, [] {}, [] {}, [] {});
   ShownWindow shown(view, 900, 700);
   const std::vector<Node> tree = accessibleTree();
-  ASSERT_FALSE(tree.empty()) << "no accessibility tree for this process";
+  ASSERT_FALSE(tree.empty());
 
   const std::vector<Node> headings = withRole(tree, "heading");
   ASSERT_EQ(headings.size(), 1u) << dump(tree);
@@ -116,7 +123,7 @@ TEST(LoadingViewAccessibility, OneLabelledLiveNodeWithNothingInside) {
   GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("tr"), [] {});
   ShownWindow shown(view, 800, 600);
   const std::vector<Node> tree = accessibleTree();
-  ASSERT_FALSE(tree.empty()) << "no accessibility tree for this process";
+  ASSERT_FALSE(tree.empty());
   size_t at = tree.size();
   for (size_t i = 0; i < tree.size(); ++i) {
     if (tree[i].name == "Tilvesen yükleniyor") {
