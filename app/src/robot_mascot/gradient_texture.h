@@ -24,6 +24,9 @@ class GradientTexture {
 
   // The source to fill with at `scale` device pixels per design unit.
   cairo_pattern_t* at(double scale);
+  // The gradient itself, for drawing under a large turn, where Cairo samples a turned image more
+  // slowly than it computes the gradient; null for a drawing.
+  cairo_pattern_t* gradient() const { return _gradient; }
   // For sharp content that moves by fractions of a pixel: sampled with a blend of the nearest
   // pixels, so that it moves smoothly.
   void sampleSmoothly() { _smooth = true; }

@@ -486,10 +486,10 @@ void RobotPainter::_paintArm(cairo_t* cr, double pivotX, double pivotY, int side
   cairo_save(cr);
   cairo_translate(cr, pivotX, pivotY);
   cairo_rotate(cr, side * angle);
-  fillPath(cr, _upperArm, _upperArmFill[side > 0 ? 0 : 1].at(_scale));
+  fillPath(cr, _upperArm, _upperArmFill[side > 0 ? 0 : 1].gradient());
   cairo_new_path(cr);
   oval(cr, 0, 37, 18, 16);
-  fillPattern(cr, _handFill.at(_scale));
+  fillPattern(cr, _handFill.gradient());
   cairo_restore(cr);
 }
 
