@@ -190,6 +190,26 @@ INSTANTIATE_TEST_SUITE_P(Brightnesses, LoadingViewGradientTest,
                          ::testing::Values(GradientCase{Brightness::light, 0xFF7FC6D8, 0xFFA59DE2},
                                            GradientCase{Brightness::dark, 0xFF2F6F8C, 0xFF5A4FA0}));
 
+TEST(LoadingView, ThemeChangeRepaintsWithoutRestartingTheMascot) {
+  Animations animations(true);
+  int waves = 0;
+  GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("tr"), [&] { ++waves; });
+  GtkWidget* mascot = gtk_widget_get_first_child(view);
+  ShownWindow shown(view, 600, 500);
+  ASSERT_TRUE(iterateUntil([&] { return waves == 1; }, 3000));
+  LoadingView::update(view, Brightness::dark, lookupAppLocalizations("en"));
+  iterateUntil([] { return false; }, 100);
+  EXPECT_EQ(gtk_widget_get_first_child(view), mascot);
+  EXPECT_TRUE(RobotMascot::isTicking(mascot));
+  EXPECT_GT(RobotMascot::phase(mascot), RobotMascot::kWavePhase);
+  Rendered pixels(view);
+  const uint32_t top = pixels.pixel(3, 0);
+  // The dark gradient's first colour, 0xFF2F6F8C, within rounding.
+  EXPECT_NEAR(static_cast<int>((top >> 16) & 0xFF), 0x2F, 3);
+  EXPECT_NEAR(static_cast<int>(top & 0xFF), 0x8C, 3);
+  EXPECT_EQ(waves, 1);
+}
+
 TEST(LoadingView, GoesOnWavingThroughItsMascotAndStopsTickingWhenRemoved) {
   Animations animations(true);
   int waves = 0;
