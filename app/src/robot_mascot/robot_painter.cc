@@ -99,31 +99,33 @@ void fillPattern(cairo_t* cr, cairo_pattern_t* pattern) {
   cairo_fill(cr);
 }
 
-// Fills the current path with an image whose content is smooth (a gradient, a glow) as it lies
-// unturned on the screen, anchored at the design point `centre`: Cairo samples a turned image tens
-// of times slower than a straight one, and on such content the head's turn of a few degrees about
-// the element's own centre cannot be seen. The path, already built, keeps its exact turned edges.
-void fillStraight(cairo_t* cr, cairo_pattern_t* pattern, double centreX, double centreY) {
+// Makes the user space unturned about the design point (x, y), keeping its scale and where that
+// point lies on the device. An image whose content is smooth (a gradient, a glow) is then sampled
+// straight: Cairo samples a turned image tens of times slower, and on such content the head's turn
+// of a few degrees about the element's own centre cannot be seen. Shapes keep their turned edges.
+void straighten(cairo_t* cr, double centreX, double centreY) {
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   const double unit = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx));
   double x = centreX;
   double y = centreY;
   cairo_user_to_device(cr, &x, &y);
-  cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, unit, unit);
   cairo_translate(cr, -centreX, -centreY);
-  cairo_set_source(cr, pattern);
-  cairo_fill(cr);
-  cairo_restore(cr);
 }
 
-void fillPath(cairo_t* cr, const cairo_path_t* path, cairo_pattern_t* pattern) {
+// Paints a glow image over its own box, unturned about (x, y): a straight box is one step.
+void paintStraight(cairo_t* cr, cairo_pattern_t* glow, double x, double y, double x0, double y0, double x1,
+                   double y1) {
+  cairo_save(cr);
+  straighten(cr, x, y);
   cairo_new_path(cr);
-  cairo_append_path(cr, path);
-  fillPattern(cr, pattern);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 // A pattern built for one frame, released at the end of its scope.
@@ -150,6 +152,20 @@ uint32_t lerpColor(uint32_t from, uint32_t to, double amount) {
 }
 
 }  // namespace
+
+template <typename Shape>
+void RobotPainter::_fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape,
+                               bool straight, double atX, double atY) {
+  cairo_t* mask = _blur.begin(cr, 0, box[0], box[1], box[2], box[3]);
+  shape(mask);
+  cairo_fill(mask);
+  cairo_save(cr);
+  if (straight) {
+    straighten(cr, atX, atY);
+  }
+  _blur.finish(cr, source);
+  cairo_restore(cr);
+}
 
 RobotPainter::RobotPainter() {
   // The fixed shapes are recorded once on a scratch context, in design units.
@@ -429,9 +445,9 @@ void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
     oval(cr, 150, 232, 2 * a, 0.42 * a);
     cairo_stroke(cr);
   }
+  _fillMasked(cr, _platformBaseFill.at(_scale), {88, 223, 212, 249},
+              [](cairo_t* mask) { oval(mask, 150, 236, 124, 26); });
   cairo_new_path(cr);
-  oval(cr, 150, 236, 124, 26);
-  fillPattern(cr, _platformBaseFill.at(_scale));
   cairo_rectangle(cr, 88, 228, 124, 8);
   fillPattern(cr, _platformBaseFill.at(_scale));
 
@@ -445,10 +461,10 @@ void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
   addStop(top.get(), 0, 0xE6FFFD, m.platformGlow);
   addStop(top.get(), 0.55, 0x7FE8EA, m.platformGlow);
   addStop(top.get(), 1, 0x52C3D6);
-  cairo_new_path(cr);
-  oval(cr, 150, 228, 124, 26);
-  cairo_set_source(cr, top.get());
-  cairo_fill(cr);
+  cairo_t* mask = _blur.begin(cr, 0, 88, 215, 212, 241);
+  oval(mask, 150, 228, 124, 26);
+  cairo_fill(mask);
+  _blur.finish(cr, top.get());
   cairo_rectangle(cr, 87, 214, 126, 28);
   fillPattern(cr, _platformRim.at(_scale));
 }
@@ -457,13 +473,14 @@ void RobotPainter::_paintBeam(cairo_t* cr, double bob) {
   FramePattern beam(linear(0, 228, 0, 170 + bob));
   addStop(beam.get(), 0, 0x7FE8EA, 0.42 - 0.02 * bob);
   addStop(beam.get(), 1, 0x7FE8EA, 0.0);
-  cairo_new_path(cr);
-  cairo_move_to(cr, 92, 228);
-  cairo_line_to(cr, 112, 170 + bob);
-  cairo_line_to(cr, 188, 170 + bob);
-  cairo_line_to(cr, 208, 228);
-  cairo_close_path(cr);
-  fillPattern(cr, beam.get());
+  cairo_t* mask = _blur.begin(cr, 0, 92, 170 + bob, 208, 228);
+  cairo_move_to(mask, 92, 228);
+  cairo_line_to(mask, 112, 170 + bob);
+  cairo_line_to(mask, 188, 170 + bob);
+  cairo_line_to(mask, 208, 228);
+  cairo_close_path(mask);
+  cairo_fill(mask);
+  _blur.finish(cr, beam.get());
 }
 
 void RobotPainter::_paintRobot(cairo_t* cr, const RobotMotion& m) {
@@ -486,10 +503,14 @@ void RobotPainter::_paintArm(cairo_t* cr, double pivotX, double pivotY, int side
   cairo_save(cr);
   cairo_translate(cr, pivotX, pivotY);
   cairo_rotate(cr, side * angle);
-  fillPath(cr, _upperArm, _upperArmFill[side > 0 ? 0 : 1].gradient());
-  cairo_new_path(cr);
-  oval(cr, 0, 37, 18, 16);
-  fillPattern(cr, _handFill.gradient());
+  cairo_t* mask = _blur.begin(cr, 0, -7, -2, 7, 34);
+  cairo_append_path(mask, _upperArm);
+  cairo_fill(mask);
+  _blur.finish(cr, _upperArmFill[side > 0 ? 0 : 1].gradient());
+  mask = _blur.begin(cr, 0, -9, 29, 9, 45);
+  oval(mask, 0, 37, 18, 16);
+  cairo_fill(mask);
+  _blur.finish(cr, _handFill.gradient());
   cairo_restore(cr);
 }
 
@@ -504,8 +525,9 @@ void RobotPainter::_paintShoulder(cairo_t* cr, double x, double y, int side) {
 }
 
 void RobotPainter::_paintBody(cairo_t* cr, const RobotMotion& m) {
-  fillPath(cr, _neck, _neckFill.at(_scale));
-  fillPath(cr, _torso, _torsoFill.at(_scale));
+  _fillMasked(cr, _neckFill.at(_scale), {135, 108, 165, 118}, [this](cairo_t* mask) { cairo_append_path(mask, _neck); });
+  _fillMasked(cr, _torsoFill.at(_scale), {115, 114, 185, 196},
+              [this](cairo_t* mask) { cairo_append_path(mask, _torso); });
   _paintChestReactor(cr, m);
 }
 
@@ -520,9 +542,8 @@ void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
   cairo_paint_with_alpha(cr, 0.3 + 0.35 * q);
   cairo_restore(cr);
 
+  _fillMasked(cr, _rimFill.at(_scale), {131, 120, 169, 158}, [](cairo_t* mask) { circle(mask, 150, 139, 19); });
   cairo_new_path(cr);
-  circle(cr, 150, 139, 19);
-  fillPattern(cr, _rimFill.at(_scale));
   circle(cr, 150, 139, 17.2);
   setColor(cr, 0x8FEFF0);
   cairo_fill(cr);
@@ -532,9 +553,7 @@ void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
   if (_logo != nullptr) {
     _paintLogo(cr);
   }
-  cairo_new_path(cr);
-  oval(cr, 145, 128, 18, 10);
-  fillPattern(cr, _glint.at(_scale));
+  _fillMasked(cr, _glint.at(_scale), {136, 123, 154, 133}, [](cairo_t* mask) { oval(mask, 145, 128, 18, 10); });
 }
 
 void RobotPainter::_paintLogo(cairo_t* cr) {
@@ -594,24 +613,23 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   cairo_stroke(cr);
 
   const double glow = 7 + 5 * p;
-  cairo_t* mask = _blur.begin(cr, 4, 187 - glow, 7 - glow, 187 + glow, 7 + glow);
-  circle(mask, 187, 7, glow);
-  cairo_fill(mask);
+  cairo_t* glowMask = _blur.begin(cr, 4, 187 - glow, 7 - glow, 187 + glow, 7 + glow);
+  circle(glowMask, 187, 7, glow);
+  cairo_fill(glowMask);
   _blur.finish(cr, 0xFFB25E, 0.18 + a);
 
   FramePattern bulb(radial(185, 5, 8));
   addStop(bulb.get(), 0, lerpColor(0xFFD27A, kWhite, a));
   addStop(bulb.get(), 0.55, 0xF5913E);
   addStop(bulb.get(), 1, 0xDD6A26);
-  circle(cr, 187, 7, 6);
-  fillPattern(cr, bulb.get());
+  cairo_t* bulbMask = _blur.begin(cr, 0, 181, 1, 193, 13);
+  circle(bulbMask, 187, 7, 6);
+  cairo_fill(bulbMask);
+  _blur.finish(cr, bulb.get());
 
-  cairo_rectangle(cr, 94 - 15, 27 - 15, 112 + 30, 90 + 30);
-  fillStraight(cr, _headShadow.at(_scale), 150, 72);
-
-  cairo_new_path(cr);
-  cairo_append_path(cr, _head);
-  fillStraight(cr, _headFill.at(_scale), 150, 69);
+  paintStraight(cr, _headShadow.at(_scale), 150, 72, 94 - 15, 27 - 15, 206 + 15, 117 + 15);
+  _fillMasked(cr, _headFill.at(_scale), {94, 24, 206, 114}, [this](cairo_t* mask) { cairo_append_path(mask, _head); },
+              true, 150, 69);
 
   cairo_new_path(cr);
   cairo_move_to(cr, 110, 40);
@@ -630,23 +648,30 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   cairo_append_path(cr, _bezel);
   setColor(cr, 0x9AA8CC, 0.7);
   cairo_fill(cr);
+  _fillMasked(cr, _screenFill.at(_scale), {105, 42, 195, 104},
+              [this](cairo_t* mask) { cairo_append_path(mask, _screen); }, true, 150, 73);
+
+  // The glare is cut to the screen; a clip with a plain colour is far cheaper here than a turned
+  // image of the cut glare.
+  cairo_save(cr);
   cairo_new_path(cr);
   cairo_append_path(cr, _screen);
-  fillStraight(cr, _screenFill.at(_scale), 150, 73);
-
-  cairo_new_path(cr);
+  cairo_clip(cr);
   oval(cr, 132, 47, 64, 34);
-  fillPattern(cr, _glare.at(_scale));
+  setColor(cr, kWhite, 0.1);
+  cairo_fill(cr);
+  cairo_restore(cr);
 
   _paintFace(cr, m);
 }
 
 void RobotPainter::_paintEar(cairo_t* cr, double x, double y, int side) {
-  cairo_new_path(cr);
-  oval(cr, x + 4 * side, y, 22, 38);
-  fillStraight(cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), x + 4 * side, y);
-  oval(cr, x - side, y, 16, 31);
-  fillStraight(cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), x - side, y);
+  const double shellX = x + 4 * side;
+  _fillMasked(cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), {shellX - 11, y - 19, shellX + 11, y + 19},
+              [shellX, y](cairo_t* mask) { oval(mask, shellX, y, 22, 38); }, true, shellX, y);
+  const double capX = x - side;
+  _fillMasked(cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), {capX - 8, y - 15.5, capX + 8, y + 15.5},
+              [capX, y](cairo_t* mask) { oval(mask, capX, y, 16, 31); }, true, capX, y);
 }
 
 void RobotPainter::_mouth(cairo_t* cr, double gaze) {
@@ -666,8 +691,7 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
     if (m.blink == 0) {
       cairo_save(cr);
       cairo_translate(cr, x, 71);
-      cairo_rectangle(cr, -v - 17, -h - 17, 2 * v + 34, 2 * h + 34);
-      fillStraight(cr, _openEyeGlow.at(_scale), 0, 0);
+      paintStraight(cr, _openEyeGlow.at(_scale), 0, 0, -v - 17, -h - 17, v + 17, h + 17);
       cairo_restore(cr);
     } else {
       cairo_t* mask = _blur.begin(cr, 5, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2);
@@ -688,8 +712,7 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
   }
   cairo_save(cr);
   cairo_translate(cr, m.gaze, 0);
-  cairo_rectangle(cr, 138 - 12, 84 - 12, 24 + 24, 11 + 24);
-  fillStraight(cr, _mouthGlow.at(_scale), 150, 89.5);
+  paintStraight(cr, _mouthGlow.at(_scale), 150, 89.5, 138 - 12, 84 - 12, 162 + 12, 95 + 12);
   cairo_restore(cr);
   _mouth(cr, m.gaze);
   cairo_set_line_width(cr, 4);

@@ -46,6 +46,12 @@ class RobotPainter {
   void _paintEar(cairo_t* cr, double x, double y, int side);
   void _paintFace(cairo_t* cr, const RobotMotion& m);
   static void _mouth(cairo_t* cr, double gaze);
+  // Fills the shape that `shape` draws (within the box) with `source` through one coverage mask:
+  // Cairo composites a shaped or turned fill with a gradient or an image one row at a time, at a
+  // high cost per row. With `straight`, the source lies unturned about the design point `at`.
+  template <typename Shape>
+  void _fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape,
+                   bool straight = false, double atX = 0, double atY = 0);
 
   cairo_surface_t* _logo = nullptr;
   // The logo already reduced to its size on screen, for the scale it was made at.
