@@ -321,6 +321,20 @@ RobotPainter::RobotPainter() {
         cairo_stroke(texture);
       },
       87, 214, 213, 242);
+  // Between two neighbouring pulses the antenna's glow differs by a third of a unit in radius under
+  // a blur of 4: it cannot be seen. Its opacity follows the pulse exactly when it is painted.
+  for (size_t i = 0; i < _antennaGlow.size(); ++i) {
+    const double p = static_cast<double>(i) / (_antennaGlow.size() - 1);
+    _antennaGlow[i] = GradientTexture(
+        [this, p](cairo_t* texture) {
+          const double glow = 7 + 5 * p;
+          cairo_t* mask = _blur.begin(texture, 4, 187 - glow, 7 - glow, 187 + glow, 7 + glow);
+          circle(mask, 187, 7, glow);
+          cairo_fill(mask);
+          _blur.finish(texture, 0xFFB25E, 1.0);
+        },
+        187 - 24, 7 - 24, 187 + 24, 7 + 24);
+  }
   // Between two neighbouring pulses the glow differs by an eighth of a unit in size and a fifth
   // in blur: far below what shows. Its opacity follows the pulse exactly when it is painted.
   for (size_t i = 0; i < _reactorGlow.size(); ++i) {
@@ -612,11 +626,15 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   setColor(cr, 0xB9C3DE);
   cairo_stroke(cr);
 
-  const double glow = 7 + 5 * p;
-  cairo_t* glowMask = _blur.begin(cr, 4, 187 - glow, 7 - glow, 187 + glow, 7 + glow);
-  circle(glowMask, 187, 7, glow);
-  cairo_fill(glowMask);
-  _blur.finish(cr, 0xFFB25E, 0.18 + a);
+  const auto level = static_cast<size_t>(std::lround(std::clamp(p, 0.0, 1.0) * (_antennaGlow.size() - 1)));
+  cairo_save(cr);
+  straighten(cr, 187, 7);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 187 - 24, 7 - 24, 48, 48);
+  cairo_clip(cr);
+  cairo_set_source(cr, _antennaGlow[level].at(_scale));
+  cairo_paint_with_alpha(cr, 0.18 + a);
+  cairo_restore(cr);
 
   FramePattern bulb(radial(185, 5, 8));
   addStop(bulb.get(), 0, lerpColor(0xFFD27A, kWhite, a));

@@ -89,6 +89,8 @@ class RobotPainter {
   std::array<GradientTexture, 3> _arcs;  // each ring's two arcs, opaque
   GradientTexture _shoulders;
   GradientTexture _platformRim;
+  // The antenna's glow at evenly spaced values of its pulse, from 0 to 1.
+  std::array<GradientTexture, 16> _antennaGlow;
   // The reactor's glow at evenly spaced values of its pulse, from 0 to 1.
   std::array<GradientTexture, 16> _reactorGlow;
 };
