@@ -81,7 +81,6 @@ class RobotPainter {
   std::array<GradientTexture, 2> _earCapFill;
   GradientTexture _platformBaseFill;
   // Fixed drawings kept as images: clipped highlights and blurred glows whose shape never changes.
-  GradientTexture _glare;
   GradientTexture _glint;
   GradientTexture _headShadow;
   GradientTexture _openEyeGlow;  // around (0, 0)
