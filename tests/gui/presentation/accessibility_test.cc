@@ -23,16 +23,16 @@ struct Node {
   std::string name;
 };
 
-// The tree screen readers see of this process, read over AT-SPI by a separate process while this
-// one keeps answering.
-std::vector<Node> accessibleTree() {
+// One reading of the tree screen readers see of this process, by a separate process while this
+// one keeps answering; empty when the reader could not reach the bus.
+std::string readTree(std::string& errors) {
   GError* error = nullptr;
   const std::string pid = std::to_string(getpid());
   GSubprocess* process = g_subprocess_new(
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error, "/usr/bin/python3",
                                           TILVESEN_ATSPI_TREE, pid.c_str(), nullptr);
   if (process == nullptr) {
-    ADD_FAILURE() << error->message;
+    errors += error->message;
     g_error_free(error);
     return {};
   }
@@ -58,11 +58,26 @@ std::vector<Node> accessibleTree() {
       &result);
   iterateUntil([&] { return result.done; }, 20000);
   g_object_unref(process);
-  if (result.out.empty()) {
-    ADD_FAILURE() << "no accessibility tree for this process: " << result.err;
+  errors += result.err;
+  return result.out;
+}
+
+// The tree screen readers see of this process. A reader started while many test processes
+// register with the accessibility bus at once can fail to connect; it is started again then.
+std::vector<Node> accessibleTree() {
+  std::string errors;
+  std::string out;
+  for (int attempt = 0; attempt < 4 && out.empty(); ++attempt) {
+    if (attempt > 0) {
+      iterateUntil([] { return false; }, 500);
+    }
+    out = readTree(errors);
+  }
+  if (out.empty()) {
+    ADD_FAILURE() << "no accessibility tree for this process: " << errors;
   }
   std::vector<Node> nodes;
-  std::istringstream lines(result.out);
+  std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
