@@ -32,8 +32,8 @@ cairo_surface_t* loadLogo() {
 void BM_PainterFrame(benchmark::State& state) {
   const double scale = static_cast<double>(state.range(0));
   const double width = 330;
-  cairo_surface_t* target = cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(width * scale), static_cast<int>(std::ceil(width * 13 / 15 * scale)));
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width * scale),
+                                                       static_cast<int>(std::ceil(width * 13 / 15 * scale)));
   cairo_surface_set_device_scale(target, scale, scale);
   tilvesen::RobotPainter painter;
   cairo_surface_t* logo = loadLogo();
@@ -74,10 +74,13 @@ void iterateFor(std::chrono::milliseconds duration) {
 // CPU seconds per wall second while the main loop runs for `duration`.
 double cpuShare(std::chrono::milliseconds duration) {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_timeout_add(static_cast<guint>(duration.count()), [](gpointer data) {
-    g_main_loop_quit(static_cast<GMainLoop*>(data));
-    return G_SOURCE_REMOVE;
-  }, loop);
+  g_timeout_add(
+      static_cast<guint>(duration.count()),
+      [](gpointer data) {
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
   const double cpuBefore = processCpuSeconds();
   const auto wallBefore = Clock::now();
   // Sleeps whenever nothing has work, as the app's own loop does.

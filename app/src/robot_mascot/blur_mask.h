@@ -30,8 +30,7 @@ class BlurMask {
   void finish(cairo_t* target, cairo_pattern_t* source);
 
   // Blurs an 8-bit coverage buffer in place; exposed for its tests.
-  static void blur(uint8_t* pixels, int width, int height, int stride, double sigma,
-                   std::vector<uint8_t>& scratch);
+  static void blur(uint8_t* pixels, int width, int height, int stride, double sigma, std::vector<uint8_t>& scratch);
 
  private:
   void _ensure(int width, int height, double scale);

@@ -69,7 +69,7 @@ inline void circle(cairo_t* cr, double cx, double cy, double radius) {
 // A rectangle whose top corners have the radii (tx, ty) and bottom corners (bx, by). Radii that
 // do not fit are scaled down together, as a rounded rectangle does.
 inline void roundedRect(cairo_t* cr, double x0, double y0, double x1, double y1, double tx, double ty, double bx,
-                 double by) {
+                        double by) {
   const double width = x1 - x0;
   const double height = y1 - y0;
   double scale = 1.0;
@@ -122,7 +122,7 @@ inline void straighten(cairo_t* cr, double centreX, double centreY) {
 
 // Paints a glow image over its own box, unturned about (x, y): a straight box is one step.
 inline void paintStraight(cairo_t* cr, cairo_pattern_t* glow, double x, double y, double x0, double y0, double x1,
-                   double y1) {
+                          double y1) {
   cairo_save(cr);
   straighten(cr, x, y);
   cairo_new_path(cr);
@@ -154,6 +154,5 @@ inline uint32_t lerpColor(uint32_t from, uint32_t to, double amount) {
   }
   return result;
 }
-
 
 }  // namespace tilvesen::cairo_shapes

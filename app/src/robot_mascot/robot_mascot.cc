@@ -147,8 +147,8 @@ void onAnimationsChanged(GObject*, GParamSpec*, gpointer data) { readEnvironment
 
 void onSurfaceState(GObject*, GParamSpec*, gpointer data) { updateTicking(TILVESEN_ROBOT_MASCOT(data)); }
 
-void measureMascot(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural,
-                   int* minimumBaseline, int* naturalBaseline) {
+void measureMascot(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural, int* minimumBaseline,
+                   int* naturalBaseline) {
   auto* self = TILVESEN_ROBOT_MASCOT(widget);
   const double extent = orientation == GTK_ORIENTATION_HORIZONTAL ? self->size : self->size * 13.0 / 15.0;
   // Its container decides the size; the natural one is what it would like.
@@ -166,12 +166,11 @@ void snapshotMascot(GtkWidget* widget, GtkSnapshot* snapshot) {
   const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
   const int width = static_cast<int>(std::ceil(self->size * scale));
   const int height = static_cast<int>(std::ceil(self->size * 13.0 / 15.0 * scale));
-  GdkTexture* frame = self->frames->draw(width, height, scale, [self](cairo_t* cr) {
-    self->painter->paint(cr, self->size, self->value);
-  });
+  GdkTexture* frame = self->frames->draw(width, height, scale,
+                                         [self](cairo_t* cr) { self->painter->paint(cr, self->size, self->value); });
   // One texture pixel to one device pixel.
-  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width) / scale,
-                                                    static_cast<float>(height) / scale);
+  const graphene_rect_t bounds =
+      GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width) / scale, static_cast<float>(height) / scale);
   gtk_snapshot_append_texture(snapshot, frame, &bounds);
   g_object_unref(frame);
 }

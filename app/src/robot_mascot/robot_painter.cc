@@ -190,7 +190,8 @@ void RobotPainter::_paintShoulder(cairo_t* cr, double x, double y, int side) {
 }
 
 void RobotPainter::_paintBody(cairo_t* cr, const RobotMotion& m) {
-  _fillMasked(cr, _neckFill.at(_scale), {135, 108, 165, 118}, [this](cairo_t* mask) { cairo_append_path(mask, _neck); });
+  _fillMasked(cr, _neckFill.at(_scale), {135, 108, 165, 118},
+              [this](cairo_t* mask) { cairo_append_path(mask, _neck); });
   _fillMasked(cr, _torsoFill.at(_scale), {115, 114, 185, 196},
               [this](cairo_t* mask) { cairo_append_path(mask, _torso); });
   _paintChestReactor(cr, m);
@@ -297,8 +298,9 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   _blur.finish(cr, bulb.get());
 
   paintStraight(cr, _headShadow.at(_scale), 150, 72, 94 - 15, 27 - 15, 206 + 15, 117 + 15);
-  _fillMasked(cr, _headFill.at(_scale), {94, 24, 206, 114}, [this](cairo_t* mask) { cairo_append_path(mask, _head); },
-              true, 150, 69);
+  _fillMasked(
+      cr, _headFill.at(_scale), {94, 24, 206, 114}, [this](cairo_t* mask) { cairo_append_path(mask, _head); }, true,
+      150, 69);
 
   cairo_new_path(cr);
   cairo_move_to(cr, 110, 40);
@@ -317,8 +319,9 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   cairo_append_path(cr, _bezel);
   setColor(cr, 0x9AA8CC, 0.7);
   cairo_fill(cr);
-  _fillMasked(cr, _screenFill.at(_scale), {105, 42, 195, 104},
-              [this](cairo_t* mask) { cairo_append_path(mask, _screen); }, true, 150, 73);
+  _fillMasked(
+      cr, _screenFill.at(_scale), {105, 42, 195, 104}, [this](cairo_t* mask) { cairo_append_path(mask, _screen); },
+      true, 150, 73);
 
   // The glare is cut to the screen; a clip with a plain colour is far cheaper here than a turned
   // image of the cut glare.
@@ -336,19 +339,21 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
 
 void RobotPainter::_paintEar(cairo_t* cr, double x, double y, int side) {
   const double shellX = x + 4 * side;
-  _fillMasked(cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), {shellX - 11, y - 19, shellX + 11, y + 19},
-              [shellX, y](cairo_t* mask) { oval(mask, shellX, y, 22, 38); }, true, shellX, y);
+  _fillMasked(
+      cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), {shellX - 11, y - 19, shellX + 11, y + 19},
+      [shellX, y](cairo_t* mask) { oval(mask, shellX, y, 22, 38); }, true, shellX, y);
   const double capX = x - side;
-  _fillMasked(cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), {capX - 8, y - 15.5, capX + 8, y + 15.5},
-              [capX, y](cairo_t* mask) { oval(mask, capX, y, 16, 31); }, true, capX, y);
+  _fillMasked(
+      cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), {capX - 8, y - 15.5, capX + 8, y + 15.5},
+      [capX, y](cairo_t* mask) { oval(mask, capX, y, 16, 31); }, true, capX, y);
 }
 
 void RobotPainter::_mouth(cairo_t* cr, double gaze) {
   // The quadratic curve from (141, 87) through the control (150, 95) to (159, 87), as a cubic.
   cairo_new_path(cr);
   cairo_move_to(cr, 141 + gaze, 87);
-  cairo_curve_to(cr, 141 + gaze + 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + gaze - 2.0 / 3 * 9, 87 + 2.0 / 3 * 8,
-                 159 + gaze, 87);
+  cairo_curve_to(cr, 141 + gaze + 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + gaze - 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + gaze,
+                 87);
 }
 
 void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {

@@ -50,8 +50,8 @@ class RobotPainter {
   // Cairo composites a shaped or turned fill with a gradient or an image one row at a time, at a
   // high cost per row. With `straight`, the source lies unturned about the design point `at`.
   template <typename Shape>
-  void _fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape,
-                   bool straight = false, double atX = 0, double atY = 0);
+  void _fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape, bool straight = false,
+                   double atX = 0, double atY = 0);
 
   cairo_surface_t* _logo = nullptr;
   // The logo already reduced to its size on screen, for the scale it was made at.
@@ -83,8 +83,8 @@ class RobotPainter {
   // Fixed drawings kept as images: clipped highlights and blurred glows whose shape never changes.
   GradientTexture _glint;
   GradientTexture _headShadow;
-  GradientTexture _openEyeGlow;  // around (0, 0)
-  GradientTexture _mouthGlow;    // at a gaze of 0
+  GradientTexture _openEyeGlow;          // around (0, 0)
+  GradientTexture _mouthGlow;            // at a gaze of 0
   std::array<GradientTexture, 3> _arcs;  // each ring's two arcs, opaque
   GradientTexture _shoulders;
   GradientTexture _platformRim;

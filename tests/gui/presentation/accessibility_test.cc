@@ -28,9 +28,9 @@ struct Node {
 std::string readTree(std::string& errors) {
   GError* error = nullptr;
   const std::string pid = std::to_string(getpid());
-  GSubprocess* process = g_subprocess_new(
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE), &error, "/usr/bin/python3",
-                                          TILVESEN_ATSPI_TREE, pid.c_str(), nullptr);
+  GSubprocess* process =
+      g_subprocess_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+                       &error, "/usr/bin/python3", TILVESEN_ATSPI_TREE, pid.c_str(), nullptr);
   if (process == nullptr) {
     errors += error->message;
     g_error_free(error);
@@ -114,8 +114,8 @@ std::string dump(const std::vector<Node>& nodes) {
 
 TEST(StatusViewAccessibility, OneHeadingTheButtonsByNameAndNoPictogram) {
   const AppLocalizations& l = lookupAppLocalizations("en");
-  GtkWidget* view =
-      StatusView::create(LoadError(LoadErrorKind::notFound, "HTTP 404"), l, [] {}, [] {}, [] {});
+  GtkWidget* view = StatusView::create(
+      LoadError(LoadErrorKind::notFound, "HTTP 404"), l, [] {}, [] {}, [] {});
   ShownWindow shown(view, 900, 700);
   const std::vector<Node> tree = accessibleTree();
   ASSERT_FALSE(tree.empty());
