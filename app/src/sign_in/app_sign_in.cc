@@ -27,7 +27,8 @@ engine::Task<std::optional<SignInResult>> AppSignIn::signIn(LoopbackPage page) {
     // The waiting sign-in ends with none and cleans up after itself.
     std::exchange(_receiver, nullptr)->cancel();
   }
-  co_return co_await _signInWindows(std::move(page));
+  auto signIn = _signInWindows(std::move(page));
+  co_return co_await signIn;
 }
 
 engine::Task<std::optional<SignInResult>> AppSignIn::_signInWindows(LoopbackPage page) {
@@ -41,7 +42,8 @@ engine::Task<std::optional<SignInResult>> AppSignIn::_signInWindows(LoopbackPage
     receiver = std::make_shared<LoopbackReceiver>(state, std::move(page), _limits);
     _receiver = receiver;
     const int port = receiver->start();
-    const bool opened = co_await _launcher.launch(_signInPage(pkce.codeChallenge, port, state));
+    std::string signInPage = _signInPage(pkce.codeChallenge, port, state);
+    const bool opened = co_await _launcher.launch(std::move(signInPage));
     if (opened && *alive) {
       const std::optional<std::string> url = co_await receiver->result();
       if (*alive && _activateWindow) {

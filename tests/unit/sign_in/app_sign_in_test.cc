@@ -78,7 +78,8 @@ class AppSignInTest : public ::testing::Test {
   using Outcome = std::optional<std::optional<SignInResult>>;
   void Run(AppSignIn& signIn, Outcome& out) {
     scope.Spawn([](AppSignIn& s, Outcome& o) -> engine::Task<void> {
-      o = co_await s.signIn(LoopbackPage::forLanguage("en"));
+      LoopbackPage page = LoopbackPage::forLanguage("en");
+      o = co_await s.signIn(std::move(page));
     }(signIn, out));
   }
   static bool Refused(int port) {
