@@ -2,18 +2,16 @@
 
 #include <glib.h>
 
+#include <regex>
 #include <utility>
 
 #include "src/sign_in/query_parameter.h"
+#include "src/web_config.h"
 
 namespace tilvesen {
 
-AppSignIn::AppSignIn(UrlLauncher& launcher, ActivateWindow activateWindow, SignInPage signInPage,
-                     LoopbackLimits limits)
-    : _launcher(launcher),
-      _activateWindow(std::move(activateWindow)),
-      _signInPage(std::move(signInPage)),
-      _limits(limits) {}
+AppSignIn::AppSignIn(UrlLauncher& launcher, ActivateWindow activateWindow, LoopbackLimits limits)
+    : _launcher(launcher), _activateWindow(std::move(activateWindow)), _limits(limits) {}
 
 AppSignIn::~AppSignIn() {
   *_alive = false;
@@ -42,7 +40,7 @@ engine::Task<std::optional<SignInResult>> AppSignIn::_signInWindows(LoopbackPage
     receiver = std::make_shared<LoopbackReceiver>(state, std::move(page), _limits);
     _receiver = receiver;
     const int port = receiver->start();
-    std::string signInPage = _signInPage(pkce.codeChallenge, port, state);
+    std::string signInPage = WebConfig::signInPage(pkce.codeChallenge, port, state);
     const bool opened = co_await _launcher.launch(std::move(signInPage));
     if (opened && *alive) {
       const std::optional<std::string> url = co_await receiver->result();
@@ -86,7 +84,7 @@ std::optional<SignInResult> AppSignIn::codeFrom(const std::optional<std::string>
     return std::nullopt;
   }
   std::optional<std::string> code = singleQueryParameter(query, "code");
-  if (!code || !Pkce::isToken(*code)) {
+  if (!code || !std::regex_match(*code, WebConfig::signInCodePattern())) {
     return std::nullopt;
   }
   return SignInResult{std::move(*code), pkce.codeVerifier};

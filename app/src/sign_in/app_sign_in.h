@@ -27,11 +27,8 @@ class AppSignIn {
  public:
   // Brings the app window to the front.
   using ActivateWindow = std::function<engine::Task<void>()>;
-  // The service's sign-in page for a challenge, the receiver's port and the state.
-  using SignInPage = std::function<std::string(const std::string& challenge, int port, const std::string& state)>;
 
-  AppSignIn(UrlLauncher& launcher, ActivateWindow activateWindow, SignInPage signInPage,
-            LoopbackLimits limits = {});
+  AppSignIn(UrlLauncher& launcher, ActivateWindow activateWindow, LoopbackLimits limits = {});
   ~AppSignIn();
   AppSignIn(const AppSignIn&) = delete;
   AppSignIn& operator=(const AppSignIn&) = delete;
@@ -48,7 +45,6 @@ class AppSignIn {
 
   UrlLauncher& _launcher;
   ActivateWindow _activateWindow;
-  SignInPage _signInPage;
   LoopbackLimits _limits;
   std::shared_ptr<LoopbackReceiver> _receiver;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -10,6 +10,7 @@
 #include "loopback_client.h"
 #include "src/sign_in/app_sign_in.h"
 #include "src/sign_in/query_parameter.h"
+#include "src/web_config.h"
 
 namespace tilvesen {
 namespace {
@@ -17,11 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::LoopbackClient;
 using testing::RunUntil;
-
-std::string SignInPage(const std::string& challenge, int port, const std::string& state) {
-  return "https://tilvesen.example/giris/uygulama?state=" + state + "&code_challenge=" + challenge +
-         "&code_challenge_method=S256&port=" + std::to_string(port);
-}
 
 std::string QueryOf(const std::string& url) {
   return url.substr(url.find('?') + 1);
@@ -73,7 +69,7 @@ class AppSignInTest : public ::testing::Test {
           ++raised;
           co_return;
         },
-        &SignInPage, limits);
+        limits);
   }
   using Outcome = std::optional<std::optional<SignInResult>>;
   void Run(AppSignIn& signIn, Outcome& out) {
@@ -105,6 +101,8 @@ TEST_F(AppSignInTest, TheRedirectGivesTheCodeAndTheVerifierOfTheChallenge) {
   ASSERT_TRUE(outcome->has_value());
   EXPECT_EQ((*outcome)->code, code);
   const std::string query = QueryOf(browser.opened.at(0));
+  EXPECT_EQ(browser.opened.at(0), WebConfig::signInPage(*singleQueryParameter(query, "code_challenge"),
+                                                        browser.PortOf(0), *singleQueryParameter(query, "state")));
   EXPECT_EQ(Pkce::challengeFor((*outcome)->codeVerifier), *singleQueryParameter(query, "code_challenge"));
   EXPECT_EQ(*singleQueryParameter(query, "code_challenge_method"), "S256");
   EXPECT_TRUE(Pkce::isToken(*singleQueryParameter(query, "state")));
