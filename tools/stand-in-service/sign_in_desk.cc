@@ -64,7 +64,7 @@ std::optional<std::string> SignInDesk::Issue(std::string state, std::string chal
   if (!code) {
     return std::nullopt;
   }
-  Issued entry{std::move(state), std::move(challenge), port, *code, false};
+  Issued entry{std::move(state), std::move(challenge), port, *code, false, {}};
   issued_.push_back(std::move(entry));
   if (issued_.size() > kLimit) {
     issued_.erase(issued_.begin());
