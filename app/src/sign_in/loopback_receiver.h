@@ -43,16 +43,28 @@ class LoopbackReceiver {
   bool finished() const { return _result.has_value(); }
 
   // Awaits the result: the accepted request's full URL, or none after cancel() or the time limit.
-  // One awaiter at a time; it resumes from the main loop, never inside cancel().
+  // One awaiter at a time; it resumes from the main loop, never inside cancel(). A coroutine
+  // destroyed while it waits is forgotten, so the receiver must outlive it.
   class Result {
    public:
     explicit Result(LoopbackReceiver& receiver) : _receiver(receiver) {}
+    ~Result() {
+      if (_awaiting && _receiver._waiter == _awaiting) {
+        _receiver._waiter = {};
+      }
+    }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
     bool await_ready() const noexcept { return _receiver._result.has_value(); }
-    void await_suspend(std::coroutine_handle<> awaiting) noexcept { _receiver._waiter = awaiting; }
+    void await_suspend(std::coroutine_handle<> awaiting) noexcept {
+      _awaiting = awaiting;
+      _receiver._waiter = awaiting;
+    }
     std::optional<std::string> await_resume() const { return *_receiver._result; }
 
    private:
     LoopbackReceiver& _receiver;
+    std::coroutine_handle<> _awaiting;
   };
   Result result() { return Result(*this); }
 

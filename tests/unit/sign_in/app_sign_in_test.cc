@@ -202,6 +202,27 @@ TEST_F(AppSignInTest, GoingAwayWhileWaitingLeavesNothingBehind) {
   EXPECT_TRUE(Refused(port));
 }
 
+TEST_F(AppSignInTest, ARequestWhoseAskerWentAwayIsReplacedCleanly) {
+  auto signIn = Make();
+  {
+    engine::TaskScope asker;
+    Outcome lost;
+    asker.Spawn([](AppSignIn& s, Outcome& o) -> engine::Task<void> {
+      LoopbackPage page = LoopbackPage::forLanguage("en");
+      o = co_await s.signIn(std::move(page));
+    }(*signIn, lost));
+    ASSERT_TRUE(RunUntil([&] { return signIn->waiting(); }));
+  }
+  const std::string code = Pkce::randomToken();
+  browser.redirectQuery = "state={state}&code=" + code;
+  Outcome outcome;
+  Run(*signIn, outcome);
+  ASSERT_TRUE(RunUntil([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(outcome->has_value());
+  EXPECT_EQ((*outcome)->code, code);
+  EXPECT_TRUE(Refused(browser.PortOf(0)));
+}
+
 TEST(AppSignInCodeFrom, ChecksStateAndCodeOnTheUrl) {
   const Pkce pkce = Pkce::generate();
   const std::string state = Pkce::randomToken();

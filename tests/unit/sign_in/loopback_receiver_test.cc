@@ -52,10 +52,10 @@ class LoopbackReceiverTest : public ::testing::Test {
 
   const std::string state = Pkce::randomToken();
   const std::string code = Pkce::randomToken();
-  engine::TaskScope scope;
   std::unique_ptr<LoopbackReceiver> receiver;
-  int port = 0;
   std::optional<std::optional<std::string>> result;
+  engine::TaskScope scope;  // its waiting tasks go before the receiver they wait on
+  int port = 0;
 };
 
 TEST_F(LoopbackReceiverTest, TheRedirectGetsThePageAndGivesItsUrl) {
