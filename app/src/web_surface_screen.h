@@ -6,6 +6,7 @@
 
 #include "engine/binary_messenger.h"
 #include "src/app.h"
+#include "src/sign_in/app_sign_in.h"
 #include "src/url_launcher.h"
 #include "src/windows/windows_web_view.h"
 
@@ -13,7 +14,8 @@ namespace tilvesen {
 
 // The root's screen while there is no home screen: the web surface filling the window. Page states
 // go to the root, which applies and saves them; the browser follows the root's theme; a link that
-// could not be opened is announced in the page.
+// could not be opened is announced in the page. A page's "googleSignIn" runs the sign-in in the
+// default browser, with the receiver's page in the language in force.
 class WebSurfaceScreen {
  public:
   WebSurfaceScreen(TilvesenApp& root, engine::BinaryMessenger& messenger, UrlLauncher& launcher);
@@ -26,8 +28,13 @@ class WebSurfaceScreen {
 
  private:
   WebSurfaceCallbacks _callbacks();
+  engine::Task<nlohmann::json> _googleSignIn();
 
   TilvesenApp& _root;
+  engine::BinaryMessenger& _messenger;
+  UrlLauncher& _launcher;
+  // Created on first use.
+  std::unique_ptr<AppSignIn> _signIn;
   WebSurfaceController* _controller = nullptr;
   std::unique_ptr<WindowsWebView> _view;
   int _rebuildListener = 0;

@@ -90,4 +90,11 @@ std::optional<SignInResult> AppSignIn::codeFrom(const std::optional<std::string>
   return SignInResult{std::move(*code), pkce.codeVerifier};
 }
 
+nlohmann::json AppSignIn::forPage(const std::optional<SignInResult>& result) {
+  if (!result) {
+    return nullptr;
+  }
+  return nlohmann::json{{"code", result->code}, {"code_verifier", result->codeVerifier}};
+}
+
 }  // namespace tilvesen

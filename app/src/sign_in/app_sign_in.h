@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@ class AppSignIn {
 
   static std::optional<SignInResult> codeFrom(const std::optional<std::string>& url, const Pkce& pkce,
                                               const std::string& state);
+  // What the page receives: {"code", "code_verifier"}, or null.
+  static nlohmann::json forPage(const std::optional<SignInResult>& result);
 
  private:
   engine::Task<std::optional<SignInResult>> _signInWindows(LoopbackPage page);
