@@ -68,8 +68,9 @@ class SignInTest : public E2eTest {
 TEST_F(SignInTest, ThePageGetsTheCodeAndTheVerifierThroughTheSystemBrowser) {
   TILVESEN_E2E_REQUIRE_APP();
   // The home page sends the app to the bridge page, which asks for a sign-in as soon as it loads.
-  ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"},
-                                         {"times", 1}}}}}));
+  ASSERT_TRUE(SetScenario(
+      {{"faults",
+        {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"}, {"times", 1}}}}}));
   const fs::path hold = sandbox().workdir() / "sign-in-hold";
   std::ofstream(hold).put('\n');
   ASSERT_TRUE(StartApp());
@@ -85,7 +86,9 @@ TEST_F(SignInTest, ThePageGetsTheCodeAndTheVerifierThroughTheSystemBrowser) {
   fs::remove(hold);
 
   std::optional<nlohmann::json> report = WaitForReport(
-      [](const nlohmann::json& r) { return r.value("kind", "") == "bridge" && r.value("handler", "") == "googleSignIn"; },
+      [](const nlohmann::json& r) {
+        return r.value("kind", "") == "bridge" && r.value("handler", "") == "googleSignIn";
+      },
       60s);
   ASSERT_TRUE(report) << "no sign-in result reached the page";
   EXPECT_EQ(report->value("result", ""), "code,code_verifier") << report->dump();

@@ -15,9 +15,8 @@ constexpr std::string_view kStyle =
 LoopbackPage LoopbackPage::forLanguage(std::string_view languageCode) {
   std::string lang(languageCode);
   if (languageCode == "tr") {
-    return {std::move(lang), "Giriş tamamlandı",
-            "Tilvesen uygulamasına dönebilirsiniz. Bu sekmeyi kapatabilirsiniz.", "Giriş tamamlanamadı",
-            "Tilvesen uygulamasına dönüp yeniden deneyin."};
+    return {std::move(lang), "Giriş tamamlandı", "Tilvesen uygulamasına dönebilirsiniz. Bu sekmeyi kapatabilirsiniz.",
+            "Giriş tamamlanamadı", "Tilvesen uygulamasına dönüp yeniden deneyin."};
   }
   if (languageCode == "en") {
     return {std::move(lang), "Sign-in complete", "You can go back to the Tilvesen app. You can close this tab.",
@@ -37,8 +36,9 @@ std::string LoopbackPage::html(bool ok) const {
   page += lang;
   page += "\" dir=\"";
   page += dir;
-  page += "\"><head><meta charset=\"utf-8\">"
-          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
+  page +=
+      "\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
   page += title;
   page += " \u2013 Tilvesen</title><style>";
   page += kStyle;
@@ -55,13 +55,26 @@ std::string escapeHtml(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '/': out += "&#47;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '/':
+        out += "&#47;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

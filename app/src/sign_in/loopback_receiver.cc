@@ -80,8 +80,10 @@ int LoopbackReceiver::start() {
     throw std::runtime_error("the loopback receiver has no port");
   }
   soup_server_add_handler(server.get(), nullptr, &LoopbackReceiver::_onRequest, this, nullptr);
-  _signals[0] = g_signal_connect(server.get(), "request-started", G_CALLBACK(&LoopbackReceiver::_onRequestStarted), this);
-  _signals[1] = g_signal_connect(server.get(), "request-finished", G_CALLBACK(&LoopbackReceiver::_onRequestEnded), this);
+  _signals[0] =
+      g_signal_connect(server.get(), "request-started", G_CALLBACK(&LoopbackReceiver::_onRequestStarted), this);
+  _signals[1] =
+      g_signal_connect(server.get(), "request-finished", G_CALLBACK(&LoopbackReceiver::_onRequestEnded), this);
   _signals[2] = g_signal_connect(server.get(), "request-aborted", G_CALLBACK(&LoopbackReceiver::_onRequestEnded), this);
   _server = std::move(server);
   _timer = addTimeout(_limits.timeLimit, &LoopbackReceiver::_onTimeLimit, this);

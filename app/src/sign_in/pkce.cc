@@ -23,9 +23,7 @@ std::string base64UrlWithoutPadding(const guchar* data, gsize size) {
   return text;
 }
 
-bool isBase64UrlChar(char c) {
-  return g_ascii_isalnum(c) || c == '-' || c == '_';
-}
+bool isBase64UrlChar(char c) { return g_ascii_isalnum(c) || c == '-' || c == '_'; }
 
 }  // namespace
 

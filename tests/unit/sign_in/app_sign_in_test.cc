@@ -19,9 +19,7 @@ using namespace std::chrono_literals;
 using testing::LoopbackClient;
 using testing::RunUntil;
 
-std::string QueryOf(const std::string& url) {
-  return url.substr(url.find('?') + 1);
-}
+std::string QueryOf(const std::string& url) { return url.substr(url.find('?') + 1); }
 
 // Stands in for the desktop and the user's browser: records the page it was asked to open and,
 // when told to, follows it to the receiver with a code of its choice.
@@ -51,7 +49,8 @@ class FakeBrowser : public UrlLauncher {
       const int port = std::stoi(*singleQueryParameter(query, "port"));
       const std::string request =
           LoopbackClient::Get("/google-sign-in?" + redirect, "127.0.0.1:" + std::to_string(port));
-      visits.push_back(std::async(std::launch::async, [port, request] { return LoopbackClient::Exchange(port, request); }));
+      visits.push_back(
+          std::async(std::launch::async, [port, request] { return LoopbackClient::Exchange(port, request); }));
     }
     co_return true;
   }

@@ -33,8 +33,7 @@ class LoopbackReceiverTest : public ::testing::Test {
   }
   static void ExpectStandardHeaders(const LoopbackClient::Reply& reply, const std::string& what) {
     EXPECT_EQ(reply.headers.count("cache-control") ? reply.headers.at("cache-control") : "", "no-store") << what;
-    EXPECT_EQ(reply.headers.count("referrer-policy") ? reply.headers.at("referrer-policy") : "", "no-referrer")
-        << what;
+    EXPECT_EQ(reply.headers.count("referrer-policy") ? reply.headers.at("referrer-policy") : "", "no-referrer") << what;
     EXPECT_EQ(reply.headers.count("content-security-policy") ? reply.headers.at("content-security-policy") : "",
               "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'")
         << what;
@@ -90,11 +89,13 @@ TEST_F(LoopbackReceiverTest, EveryOtherRequestGets404AndTheWaitGoesOn) {
       {"HEAD", "HEAD " + good + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n"},
       {"site icon", LoopbackClient::Get("/favicon.ico", host)},
       {"trailing slash", LoopbackClient::Get(std::string(kPath) + "/?state=" + state + "&code=" + code, host)},
-      {"wrong state", LoopbackClient::Get(std::string(kPath) + "?state=" + Pkce::randomToken() + "&code=" + code, host)},
+      {"wrong state",
+       LoopbackClient::Get(std::string(kPath) + "?state=" + Pkce::randomToken() + "&code=" + code, host)},
       {"missing state", LoopbackClient::Get(std::string(kPath) + "?code=" + code, host)},
       {"no query", LoopbackClient::Get(kPath, host)},
       {"doubled state", LoopbackClient::Get(good + "&state=" + state, host)},
-      {"truncated state", LoopbackClient::Get(std::string(kPath) + "?state=" + state.substr(0, 42) + "&code=" + code, host)},
+      {"truncated state",
+       LoopbackClient::Get(std::string(kPath) + "?state=" + state.substr(0, 42) + "&code=" + code, host)},
       {"longer state", LoopbackClient::Get(std::string(kPath) + "?state=" + state + "x&code=" + code, host)},
   };
   for (const Case& c : cases) {
@@ -169,8 +170,9 @@ TEST_F(LoopbackReceiverTest, SilentAndTricklingSendersAreCutOff) {
   };
   auto silentEnd = ended(silent);
   auto trickleEnd = ended(trickle);
-  ASSERT_TRUE(RunUntil([&] { return silentEnd.wait_for(0s) == std::future_status::ready &&
-                                    trickleEnd.wait_for(0s) == std::future_status::ready; }));
+  ASSERT_TRUE(RunUntil([&] {
+    return silentEnd.wait_for(0s) == std::future_status::ready && trickleEnd.wait_for(0s) == std::future_status::ready;
+  }));
   EXPECT_TRUE(silentEnd.get());
   EXPECT_TRUE(trickleEnd.get());
   EXPECT_FALSE(receiver->finished());

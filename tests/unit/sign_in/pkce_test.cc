@@ -11,16 +11,16 @@ namespace tilvesen {
 namespace {
 
 // RFC 7636, Appendix B.
-const std::vector<unsigned char> kRfcBytes = {116, 24,  223, 180, 151, 153, 224, 37, 79,  250, 96,
-                                              125, 216, 173, 187, 186, 22,  212, 37, 77,  105, 214,
+const std::vector<unsigned char> kRfcBytes = {116, 24,  223, 180, 151, 153, 224, 37,  79,  250, 96,
+                                              125, 216, 173, 187, 186, 22,  212, 37,  77,  105, 214,
                                               191, 240, 91,  88,  5,   88,  83,  132, 141, 121};
 constexpr const char* kRfcVerifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
 constexpr const char* kRfcChallenge = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
 
 // A scripted random source: each call plays the next step.
 struct Step {
-  int error;       // errno to fail with, or 0
-  size_t maxBytes; // bytes given when not failing
+  int error;        // errno to fail with, or 0
+  size_t maxBytes;  // bytes given when not failing
 };
 std::vector<Step> gSteps;
 size_t gStep = 0;
