@@ -10,6 +10,7 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
     : overlay_(engine::RefObject(overlay)), page_(std::move(page)) {
   container_ = FocusBinNew(GTK_WIDGET(page_->widget()));
   FocusBinSetLeaving(container_, OnFocusLeaving, this);
+  keys_ = std::make_unique<BrowserKeys>(container_, *page_);
   gtk_widget_set_hexpand(container_, TRUE);
   gtk_widget_set_vexpand(container_, TRUE);
   gtk_overlay_add_overlay(overlay_.get(), container_);
@@ -23,6 +24,7 @@ void BrowserController::Close() {
     return;
   }
   closed_ = true;
+  keys_.reset();
   page_->Shutdown();
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
   FocusBinSetLeaving(container_, nullptr, nullptr);

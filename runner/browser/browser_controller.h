@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "browser/browser_keys.h"
 #include "browser/browser_page.h"
 #include "browser/controller.h"
 #include "engine/gobject_ptr.h"
@@ -38,6 +39,7 @@ class BrowserController final : public Controller {
   engine::GObjectPtr<GtkOverlay> overlay_;
   std::shared_ptr<BrowserPage> page_;
   GtkWidget* container_ = nullptr;  // owned by the overlay while placed
+  std::unique_ptr<BrowserKeys> keys_;
   std::optional<Rect> bounds_;
   bool closed_ = false;
 };

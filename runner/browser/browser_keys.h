@@ -1,0 +1,39 @@
+// The browser's keys while the page has the focus: reload, zoom, back and forward, print, and the
+// mouse's back and forward buttons and Ctrl with the wheel. The engine has none of these built in.
+// Keys are taken after the page: a key the page handles itself stays the page's.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "browser/key_commands.h"
+
+namespace tilvesen::browser {
+
+class BrowserPage;
+
+class BrowserKeys final {
+ public:
+  // `container` holds the page's view; both outlive this.
+  BrowserKeys(GtkWidget* container, BrowserPage& page);
+  ~BrowserKeys();
+  BrowserKeys(const BrowserKeys&) = delete;
+  BrowserKeys& operator=(const BrowserKeys&) = delete;
+
+  // Carries out `command` when the page's settings allow it; false when it is not carried out.
+  bool Run(KeyCommand command);
+
+ private:
+  static gboolean OnKeyPressed(GtkEventControllerKey*, guint keyval, guint keycode,
+                               GdkModifierType state, gpointer self);
+  static void OnButtonPressed(GtkGestureClick*, int, double, double, gpointer self);
+  static gboolean OnScroll(GtkEventControllerScroll*, double dx, double dy, gpointer self);
+  void Zoom(double level);
+
+  GtkWidget* container_;
+  BrowserPage& page_;
+  GtkEventController* keys_;  // owned by the container
+  GtkEventController* buttons_;
+  GtkEventController* wheel_;
+};
+
+}  // namespace tilvesen::browser
