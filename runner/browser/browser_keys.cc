@@ -22,6 +22,11 @@ KeyCommand CommandForEvent(GtkEventControllerKey* controller, guint keyval, guin
   return CommandForKey(first_layout_keyval, state);
 }
 
+// The engine uses Alt with an arrow to scroll and never hands it back.
+bool IsTakenBeforePage(KeyCommand command) {
+  return command == KeyCommand::Back || command == KeyCommand::Forward;
+}
+
 gboolean RunPrintDialog(gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(data);
   GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
@@ -46,6 +51,7 @@ BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page)
     : container_(container),
       page_(page),
       keys_(gtk_event_controller_key_new()),
+      keys_before_page_(gtk_event_controller_key_new()),
       buttons_(GTK_EVENT_CONTROLLER(gtk_gesture_click_new())),
       wheel_(gtk_event_controller_scroll_new(
           static_cast<GtkEventControllerScrollFlags>(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL |
@@ -54,6 +60,9 @@ BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page)
   gtk_event_controller_set_propagation_phase(keys_, GTK_PHASE_BUBBLE);
   g_signal_connect(keys_, "key-pressed", G_CALLBACK(OnKeyPressed), this);
   gtk_widget_add_controller(container_, keys_);
+  gtk_event_controller_set_propagation_phase(keys_before_page_, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys_before_page_, "key-pressed", G_CALLBACK(OnKeyPressed), this);
+  gtk_widget_add_controller(container_, keys_before_page_);
 
   // The engine hands neither back, so they are taken before the page sees them.
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(buttons_), 0);
@@ -67,7 +76,7 @@ BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page)
 }
 
 BrowserKeys::~BrowserKeys() {
-  for (GtkEventController* controller : {keys_, buttons_, wheel_}) {
+  for (GtkEventController* controller : {keys_, keys_before_page_, buttons_, wheel_}) {
     g_signal_handlers_disconnect_by_data(controller, this);
     gtk_widget_remove_controller(container_, controller);
   }
@@ -119,7 +128,13 @@ void BrowserKeys::Zoom(double level) { webkit_web_view_set_zoom_level(page_.widg
 gboolean BrowserKeys::OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
                                    GdkModifierType state, gpointer data) {
   auto* self = static_cast<BrowserKeys*>(data);
-  return self->Run(CommandForEvent(controller, keyval, keycode, state)) ? TRUE : FALSE;
+  const KeyCommand command = CommandForEvent(controller, keyval, keycode, state);
+  const bool before_page = gtk_event_controller_get_propagation_phase(
+                               GTK_EVENT_CONTROLLER(controller)) == GTK_PHASE_CAPTURE;
+  if (IsTakenBeforePage(command) != before_page) {
+    return FALSE;
+  }
+  return self->Run(command) ? TRUE : FALSE;
 }
 
 void BrowserKeys::OnButtonPressed(GtkGestureClick* gesture, int, double, double, gpointer data) {

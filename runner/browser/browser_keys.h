@@ -1,6 +1,7 @@
 // The browser's keys while the page has the focus: reload, zoom, back and forward, print, and the
 // mouse's back and forward buttons and Ctrl with the wheel. The engine has none of these built in.
-// Keys are taken after the page: a key the page handles itself stays the page's.
+// Keys are taken after the page, so that a key the page handles stays the page's; back and
+// forward, the buttons and the wheel come before it.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -32,6 +33,7 @@ class BrowserKeys final {
   GtkWidget* container_;
   BrowserPage& page_;
   GtkEventController* keys_;  // owned by the container
+  GtkEventController* keys_before_page_;
   GtkEventController* buttons_;
   GtkEventController* wheel_;
 };
