@@ -1,25 +1,35 @@
 #include "browser/browser_keys.h"
 
+#include <vector>
+
 #include "browser/browser_page.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
 namespace {
 
-// A key of another layout (Arabic, say) is read as the first layout's, as browsers do.
+// A key of a non-Latin layout (Arabic, say) counts as its Latin letter.
 KeyCommand CommandForEvent(GtkEventControllerKey* controller, guint keyval, guint keycode,
                            GdkModifierType state) {
   const KeyCommand command = CommandForKey(keyval, state);
   GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-  if (command != KeyCommand::None || event == nullptr || gdk_key_event_get_layout(event) == 0) {
+  if (command != KeyCommand::None || event == nullptr) {
     return command;
   }
-  guint first_layout_keyval = 0;
-  if (!gdk_display_translate_key(gdk_event_get_display(event), keycode, state, 0,
-                                 &first_layout_keyval, nullptr, nullptr, nullptr)) {
+  GdkKeymapKey* keys = nullptr;
+  guint* keyvals = nullptr;
+  int count = 0;
+  if (!gdk_display_map_keycode(gdk_event_get_display(event), keycode, &keys, &keyvals, &count)) {
     return command;
   }
-  return CommandForKey(first_layout_keyval, state);
+  std::vector<KeyInLayout> layouts;
+  for (int i = 0; i < count; ++i) {
+    layouts.push_back({keys[i].group, keys[i].level, keyvals[i]});
+  }
+  g_free(keys);
+  g_free(keyvals);
+  const guint latin = LatinKeyvalFor(keyval, layouts.data(), count);
+  return latin != 0 ? CommandForKey(latin, state) : command;
 }
 
 // The engine uses Alt with an arrow to scroll and never hands it back.

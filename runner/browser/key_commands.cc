@@ -62,6 +62,25 @@ KeyCommand CommandForKey(guint keyval, GdkModifierType state) {
   }
 }
 
+guint LatinKeyvalFor(guint keyval, const KeyInLayout* layouts, int count) {
+  const gunichar typed = gdk_keyval_to_unicode(keyval);
+  if (typed < 0x80 || !g_unichar_isalpha(typed)) {
+    return 0;
+  }
+  guint found = 0;
+  int found_layout = 0;
+  for (int i = 0; i < count; ++i) {
+    const KeyInLayout& key = layouts[i];
+    const gunichar latin = gdk_keyval_to_unicode(key.keyval);
+    if (key.level == 0 && latin < 0x80 && g_ascii_isalnum(static_cast<char>(latin)) &&
+        (found == 0 || key.layout < found_layout)) {
+      found = key.keyval;
+      found_layout = key.layout;
+    }
+  }
+  return found;
+}
+
 KeyCommand CommandForButton(guint button) {
   switch (button) {
     case 8:

@@ -20,6 +20,16 @@ enum class KeyCommand {
 
 // Modifiers other than Control, Shift, Alt, Super and Meta (Caps Lock, Num Lock) are ignored.
 KeyCommand CommandForKey(guint keyval, GdkModifierType state);
+// For a key that types a letter of a non-Latin script: the Latin letter the same key gives in
+// the lowest layout that has one, as browsers read Ctrl+R on an Arabic layout. `layouts` is the
+// key's (layout, level, keyval) list as the display maps it; 0 when no layout has one.
+struct KeyInLayout {
+  int layout;
+  int level;
+  guint keyval;
+};
+guint LatinKeyvalFor(guint keyval, const KeyInLayout* layouts, int count);
+
 // The mouse's back (8) and forward (9) buttons.
 KeyCommand CommandForButton(guint button);
 bool IsZoomCommand(KeyCommand command);

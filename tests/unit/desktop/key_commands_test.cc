@@ -58,6 +58,24 @@ TEST(KeyCommandsTest, KeysMapToTheirCommands) {
   }
 }
 
+TEST(KeyCommandsTest, ANonLatinLetterCountsAsTheLatinLetterOfItsKey) {
+  // The key of R on a layout list of Arabic, then US, then Russian.
+  const KeyInLayout r_key[] = {
+      {0, 0, GDK_KEY_Arabic_qaf}, {0, 1, GDK_KEY_Arabic_fatha},
+      {2, 0, GDK_KEY_Cyrillic_ka}, {1, 1, GDK_KEY_R}, {1, 0, GDK_KEY_r}};
+  EXPECT_EQ(LatinKeyvalFor(GDK_KEY_Arabic_qaf, r_key, 5), GDK_KEY_r);
+  EXPECT_EQ(LatinKeyvalFor(GDK_KEY_Cyrillic_ka, r_key, 5), GDK_KEY_r);
+  // Latin letters, digits and function keys are read as they are.
+  EXPECT_EQ(LatinKeyvalFor(GDK_KEY_r, r_key, 5), 0U);
+  EXPECT_EQ(LatinKeyvalFor(GDK_KEY_F5, r_key, 5), 0U);
+  // No layout with a Latin letter on that key.
+  const KeyInLayout arabic_only[] = {{0, 0, GDK_KEY_Arabic_qaf}, {0, 1, GDK_KEY_Arabic_fatha}};
+  EXPECT_EQ(LatinKeyvalFor(GDK_KEY_Arabic_qaf, arabic_only, 2), 0U);
+  // The lowest layout wins, whatever the order of the list.
+  const KeyInLayout two_latin[] = {{2, 0, GDK_KEY_p}, {0, 0, GDK_KEY_Cyrillic_ka}, {1, 0, GDK_KEY_r}};
+  EXPECT_EQ(LatinKeyvalFor(GDK_KEY_Cyrillic_ka, two_latin, 3), GDK_KEY_r);
+}
+
 TEST(KeyCommandsTest, OnlyTheBackAndForwardButtonsNavigate) {
   EXPECT_EQ(CommandForButton(8), KeyCommand::Back);
   EXPECT_EQ(CommandForButton(9), KeyCommand::Forward);
