@@ -37,8 +37,15 @@ bool IsTakenBeforePage(KeyCommand command) {
   return command == KeyCommand::Back || command == KeyCommand::Forward;
 }
 
+// Set on the view from the key until its dialog closes: one dialog at a time.
+constexpr char kPrinting[] = "tilvesen-printing";
+
 gboolean RunPrintDialog(gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(data);
+  struct Done {
+    WebKitWebView* view;
+    ~Done() { g_object_set_data(G_OBJECT(view), kPrinting, nullptr); }
+  } done{view};
   GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
   if (root == nullptr || !GTK_IS_WINDOW(root)) {
     return G_SOURCE_REMOVE;
@@ -47,10 +54,8 @@ gboolean RunPrintDialog(gpointer data) {
   // Returns once the dialog is closed; printing then goes on until "finished".
   if (webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(root)) ==
       WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-    g_signal_connect(operation.release(), "finished", G_CALLBACK(+[](WebKitPrintOperation* op) {
-                       g_object_unref(op);
-                     }),
-                     nullptr);
+    g_signal_connect(operation.release(), "finished",
+                     G_CALLBACK(+[](WebKitPrintOperation* op) { g_object_unref(op); }), nullptr);
   }
   return G_SOURCE_REMOVE;
 }
@@ -63,9 +68,8 @@ BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page)
       keys_(gtk_event_controller_key_new()),
       keys_before_page_(gtk_event_controller_key_new()),
       buttons_(GTK_EVENT_CONTROLLER(gtk_gesture_click_new())),
-      wheel_(gtk_event_controller_scroll_new(
-          static_cast<GtkEventControllerScrollFlags>(GTK_EVENT_CONTROLLER_SCROLL_VERTICAL |
-                                                     GTK_EVENT_CONTROLLER_SCROLL_DISCRETE))) {
+      wheel_(gtk_event_controller_scroll_new(static_cast<GtkEventControllerScrollFlags>(
+          GTK_EVENT_CONTROLLER_SCROLL_VERTICAL | GTK_EVENT_CONTROLLER_SCROLL_DISCRETE))) {
   // Keys the page left unhandled come back to the container.
   gtk_event_controller_set_propagation_phase(keys_, GTK_PHASE_BUBBLE);
   g_signal_connect(keys_, "key-pressed", G_CALLBACK(OnKeyPressed), this);
@@ -124,8 +128,11 @@ bool BrowserKeys::Run(KeyCommand command) {
       break;
     case KeyCommand::Print:
       // Not inside the key's dispatch: the dialog runs a loop of its own until it closes.
-      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunPrintDialog, g_object_ref(view),
-                      g_object_unref);
+      if (g_object_get_data(G_OBJECT(view), kPrinting) != nullptr) {
+        break;
+      }
+      g_object_set_data(G_OBJECT(view), kPrinting, GINT_TO_POINTER(1));
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunPrintDialog, g_object_ref(view), g_object_unref);
       break;
     case KeyCommand::None:
       return false;

@@ -5,9 +5,8 @@
 namespace tilvesen::browser {
 namespace {
 
-constexpr auto kModifiers = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK |
-                                                          GDK_ALT_MASK | GDK_SUPER_MASK |
-                                                          GDK_META_MASK);
+constexpr auto kModifiers = static_cast<GdkModifierType>(
+    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_META_MASK);
 
 // The steps people know from their browsers.
 constexpr std::array kZoomLevels{0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,

@@ -17,8 +17,8 @@ bool Xdotool(std::vector<const char*> args) {
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back(nullptr);
   int status = 0;
-  return g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_SEARCH_PATH,
-                      nullptr, nullptr, nullptr, nullptr, &status, nullptr) &&
+  return g_spawn_sync(nullptr, const_cast<char**>(argv.data()), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                      nullptr, &status, nullptr) &&
          g_spawn_check_wait_status(status, nullptr);
 }
 
@@ -36,11 +36,10 @@ class BrowserKeysTest : public WebKitBackendTest {
     soup_server_add_handler(server_.get(), "/logged", &BrowserKeysTest::ServeLogged, this, nullptr);
   }
 
-  static void ServeLogged(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                          gpointer data) {
+  static void ServeLogged(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<BrowserKeysTest*>(data);
-    const char* cache_control = soup_message_headers_get_one(
-        soup_server_message_get_request_headers(message), "Cache-Control");
+    const char* cache_control =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Cache-Control");
     self->logged_.push_back({path, cache_control != nullptr ? cache_control : ""});
     // Handles every key itself once told to; scrolls for the wheel.
     static constexpr char kBody[] =
@@ -49,13 +48,10 @@ class BrowserKeysTest : public WebKitBackendTest {
         "<script>addEventListener('keydown', e => { if (window.keep) { "
         "e.preventDefault(); window.chrome.webview.postMessage(e.key); } });</script></body></html>";
     soup_server_message_set_status(message, 200, nullptr);
-    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_STATIC, kBody,
-                                     sizeof(kBody) - 1);
+    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_STATIC, kBody, sizeof(kBody) - 1);
   }
 
-  WebKitWebView* View() const {
-    return static_cast<BrowserController*>(controller_.get())->page()->widget();
-  }
+  WebKitWebView* View() const { return static_cast<BrowserController*>(controller_.get())->page()->widget(); }
   double Zoom() const { return webkit_web_view_get_zoom_level(View()); }
 
   // Loads `path` and waits for the window to have the keyboard.
@@ -68,8 +64,7 @@ class BrowserKeysTest : public WebKitBackendTest {
   }
 
   bool WaitForLoads(std::size_t count) {
-    return RunUntil([&] { return logged_.size() >= count; }) &&
-           WaitForCompletions(count);
+    return RunUntil([&] { return logged_.size() >= count; }) && WaitForCompletions(count);
   }
 
   std::vector<Request> logged_;
@@ -191,12 +186,13 @@ GtkWindow* PrintDialog() {
 }
 
 // The dialog runs a loop of its own, so it is looked for, and closed, from inside that loop.
-TEST_F(BrowserKeysTest, CtrlPOpensThePrintDialog) {
+// Ctrl+P twice before the first dialog shows still opens one.
+TEST_F(BrowserKeysTest, CtrlPOpensOnePrintDialog) {
   ASSERT_NO_FATAL_FAILURE(Open("/logged/page"));
   ASSERT_EQ(PrintDialog(), nullptr);
   struct Seen {
     GtkWindow* parent = nullptr;
-    bool closed = false;
+    int dialogs = 0;
   } seen;
   const guint watch = g_timeout_add(
       50,
@@ -204,21 +200,19 @@ TEST_F(BrowserKeysTest, CtrlPOpensThePrintDialog) {
         auto* found = static_cast<Seen*>(data);
         if (GtkWindow* dialog = PrintDialog()) {
           found->parent = gtk_window_get_transient_for(dialog);
-          found->closed = true;
+          ++found->dialogs;
           gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-          return G_SOURCE_REMOVE;
         }
         return G_SOURCE_CONTINUE;
       },
       &seen);
-  ASSERT_TRUE(Type("ctrl+p"));
-  const bool shown = RunUntil([&] { return seen.closed; });
-  if (!shown) {
-    g_source_remove(watch);
-  }
-  ASSERT_TRUE(shown);
+  ASSERT_TRUE(Xdotool({"key", "--delay", "20", "ctrl+p", "ctrl+p"}));
+  EXPECT_TRUE(RunUntil([&] { return seen.dialogs > 0; }));
+  RunUntil([] { return false; }, 1000);
+  g_source_remove(watch);
+  EXPECT_EQ(seen.dialogs, 1);
   EXPECT_EQ(seen.parent, window_);
-  ASSERT_TRUE(RunUntil([] { return PrintDialog() == nullptr; }));
+  EXPECT_EQ(PrintDialog(), nullptr);
   // The page has its keys again once the dialog is gone.
   ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(window_); }));
   ASSERT_TRUE(Type("ctrl+plus"));
@@ -241,14 +235,13 @@ TEST_F(BrowserKeysTest, TheContextMenuOffersNothingThatLeavesThePage) {
   ASSERT_NO_FATAL_FAILURE(Open("/logged/page"));
   std::vector<std::vector<WebKitContextMenuAction>> menus;
   // Connected after the browser's own handler: sees the menu as it would be shown, and shows none.
-  g_signal_connect(View(), "context-menu",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
-                                  gpointer data) -> gboolean {
-                     static_cast<std::vector<std::vector<WebKitContextMenuAction>>*>(data)
-                         ->push_back(Actions(menu));
-                     return TRUE;
-                   }),
-                   &menus);
+  g_signal_connect(
+      View(), "context-menu",
+      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer data) -> gboolean {
+        static_cast<std::vector<std::vector<WebKitContextMenuAction>>*>(data)->push_back(Actions(menu));
+        return TRUE;
+      }),
+      &menus);
   for (bool dev_tools : {false, true}) {
     web_view_->GetSettings()->SetAreDevToolsEnabled(dev_tools);
     const std::size_t shown = menus.size() + 1;

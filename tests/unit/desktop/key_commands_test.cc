@@ -53,16 +53,17 @@ TEST(KeyCommandsTest, KeysMapToTheirCommands) {
       {GDK_KEY_f, kCtrl, KeyCommand::None},
   };
   for (const KeyCase& c : cases) {
-    EXPECT_EQ(CommandForKey(c.keyval, c.state), c.expected)
-        << gdk_keyval_name(c.keyval) << " with state " << c.state;
+    EXPECT_EQ(CommandForKey(c.keyval, c.state), c.expected) << gdk_keyval_name(c.keyval) << " with state " << c.state;
   }
 }
 
 TEST(KeyCommandsTest, ANonLatinLetterCountsAsTheLatinLetterOfItsKey) {
   // The key of R on a layout list of Arabic, then US, then Russian.
-  const KeyInLayout r_key[] = {
-      {0, 0, GDK_KEY_Arabic_qaf}, {0, 1, GDK_KEY_Arabic_fatha},
-      {2, 0, GDK_KEY_Cyrillic_ka}, {1, 1, GDK_KEY_R}, {1, 0, GDK_KEY_r}};
+  const KeyInLayout r_key[] = {{0, 0, GDK_KEY_Arabic_qaf},
+                               {0, 1, GDK_KEY_Arabic_fatha},
+                               {2, 0, GDK_KEY_Cyrillic_ka},
+                               {1, 1, GDK_KEY_R},
+                               {1, 0, GDK_KEY_r}};
   EXPECT_EQ(LatinKeyvalFor(GDK_KEY_Arabic_qaf, r_key, 5), GDK_KEY_r);
   EXPECT_EQ(LatinKeyvalFor(GDK_KEY_Cyrillic_ka, r_key, 5), GDK_KEY_r);
   // Latin letters, digits and function keys are read as they are.
@@ -91,13 +92,12 @@ TEST(KeyCommandsTest, ZoomMovesOneStepAndHoldsAtTheEnds) {
     double expected;
   };
   const Case cases[] = {
-      {1.0, 1, 1.1},  {1.0, -1, 0.9},  {1.1, -1, 1.0},  {0.9, 1, 1.0},
+      {1.0, 1, 1.1},  {1.0, -1, 0.9},   {1.1, -1, 1.0}, {0.9, 1, 1.0},
       {1.05, 1, 1.1}, {1.05, -1, 1.0},  // between steps: to the next one either way
       {5.0, 1, 5.0},  {0.25, -1, 0.25}, {9.0, -1, 5.0}, {0.1, 1, 0.25},
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(ZoomStep(c.level, c.direction), c.expected)
-        << c.level << " by " << c.direction;
+    EXPECT_DOUBLE_EQ(ZoomStep(c.level, c.direction), c.expected) << c.level << " by " << c.direction;
   }
 }
 
