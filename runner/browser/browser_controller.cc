@@ -10,7 +10,14 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
     : overlay_(engine::RefObject(overlay)), page_(std::move(page)) {
   container_ = FocusBinNew(GTK_WIDGET(page_->widget()));
   FocusBinSetLeaving(container_, OnFocusLeaving, this);
-  keys_ = std::make_unique<BrowserKeys>(container_, *page_);
+  find_bar_ = std::make_unique<FindBar>(overlay_.get(), page_->widget());
+  keys_ = std::make_unique<BrowserKeys>(container_, *page_, [this] {
+    if (!find_bar_->Available() || !gtk_widget_get_visible(container_)) {
+      return false;
+    }
+    find_bar_->Show();
+    return true;
+  });
   gtk_widget_set_hexpand(container_, TRUE);
   gtk_widget_set_vexpand(container_, TRUE);
   gtk_overlay_add_overlay(overlay_.get(), container_);
@@ -25,6 +32,7 @@ void BrowserController::Close() {
   }
   closed_ = true;
   keys_.reset();
+  find_bar_.reset();
   page_->Shutdown();
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
   FocusBinSetLeaving(container_, nullptr, nullptr);
@@ -55,6 +63,9 @@ gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRe
 void BrowserController::SetIsVisible(bool visible) {
   if (!closed_) {
     gtk_widget_set_visible(container_, visible);
+    if (!visible) {
+      find_bar_->Hide();
+    }
   }
 }
 
@@ -73,6 +84,12 @@ void BrowserController::MoveFocus(MoveFocusReason reason) {
   gtk_widget_grab_focus(GTK_WIDGET(page_->widget()));
   if (reason != MoveFocusReason::Programmatic) {
     page_->FocusEdge(reason);
+  }
+}
+
+void BrowserController::SetFindBarTexts(const FindBarTexts& texts) {
+  if (!closed_) {
+    find_bar_->SetTexts(texts);
   }
 }
 

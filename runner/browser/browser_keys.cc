@@ -1,5 +1,6 @@
 #include "browser/browser_keys.h"
 
+#include <utility>
 #include <vector>
 
 #include "browser/browser_page.h"
@@ -62,9 +63,10 @@ gboolean RunPrintDialog(gpointer data) {
 
 }  // namespace
 
-BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page)
+BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page, std::function<bool()> find)
     : container_(container),
       page_(page),
+      find_(std::move(find)),
       keys_(gtk_event_controller_key_new()),
       keys_before_page_(gtk_event_controller_key_new()),
       buttons_(GTK_EVENT_CONTROLLER(gtk_gesture_click_new())),
@@ -134,6 +136,8 @@ bool BrowserKeys::Run(KeyCommand command) {
       g_object_set_data(G_OBJECT(view), kPrinting, GINT_TO_POINTER(1));
       g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunPrintDialog, g_object_ref(view), g_object_unref);
       break;
+    case KeyCommand::Find:
+      return find_();
     case KeyCommand::None:
       return false;
   }

@@ -1,10 +1,12 @@
-// The browser's keys while the page has the focus: reload, zoom, back and forward, print, and the
+// The browser's keys while the page has the focus: reload, zoom, back and forward, print, find, and the
 // mouse's back and forward buttons and Ctrl with the wheel. The engine has none of these built in.
 // Keys are taken after the page, so that a key the page handles stays the page's; back and
 // forward, the buttons and the wheel come before it.
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <functional>
 
 #include "browser/key_commands.h"
 
@@ -14,8 +16,9 @@ class BrowserPage;
 
 class BrowserKeys final {
  public:
-  // `container` holds the page's view; both outlive this.
-  BrowserKeys(GtkWidget* container, BrowserPage& page);
+  // `container` holds the page's view; both outlive this. `find` opens the find bar and says
+  // whether it could.
+  BrowserKeys(GtkWidget* container, BrowserPage& page, std::function<bool()> find);
   ~BrowserKeys();
   BrowserKeys(const BrowserKeys&) = delete;
   BrowserKeys& operator=(const BrowserKeys&) = delete;
@@ -32,6 +35,7 @@ class BrowserKeys final {
 
   GtkWidget* container_;
   BrowserPage& page_;
+  std::function<bool()> find_;
   GtkEventController* keys_;  // owned by the container
   GtkEventController* keys_before_page_;
   GtkEventController* buttons_;

@@ -56,6 +56,8 @@ KeyCommand CommandForKey(guint keyval, GdkModifierType state) {
       return mods == 0 ? KeyCommand::Forward : KeyCommand::None;
     case GDK_KEY_p:
       return ctrl ? KeyCommand::Print : KeyCommand::None;
+    case GDK_KEY_f:
+      return ctrl ? KeyCommand::Find : KeyCommand::None;
     default:
       return KeyCommand::None;
   }

@@ -16,6 +16,7 @@ enum class KeyCommand {
   Back,
   Forward,
   Print,
+  Find,
 };
 
 // Modifiers other than Control, Shift, Alt, Super and Meta (Caps Lock, Num Lock) are ignored.

@@ -260,5 +260,50 @@ TEST_F(BrowserKeysTest, TheContextMenuOffersNothingThatLeavesThePage) {
   g_signal_handlers_disconnect_by_data(View(), &menus);
 }
 
+bool HasFocusWithin(GtkWindow* window, GtkWidget* widget) {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
+  return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}
+
+TEST_F(BrowserKeysTest, CtrlFFindsAndCountsAndEscapeGivesThePageTheKeysBack) {
+  pages_["/fruit"] = {200, "<html><body><p>apple pear Apple</p><p>pineapple</p></body></html>"};
+  ASSERT_NO_FATAL_FAILURE(Open("/fruit"));
+  auto* browser = static_cast<BrowserController*>(controller_.get());
+  FindBar* bar = browser->find_bar();
+  // Without the app's texts there is no bar: the key stays the page's.
+  ASSERT_TRUE(Type("ctrl+f"));
+  ASSERT_TRUE(Type("ctrl+plus"));
+  ASSERT_TRUE(RunUntil([&] { return std::abs(Zoom() - 1.1) < 0.001; })) << Zoom();
+  EXPECT_FALSE(bar->Visible());
+
+  controller_->SetFindBarTexts({"Find", "{count} found", "None found", "Up", "Down", "Close"});
+  ASSERT_TRUE(Type("ctrl+f"));
+  ASSERT_TRUE(RunUntil([&] { return bar->Visible() && HasFocusWithin(window_, bar->entry()); }));
+  guint found = 0;
+  g_signal_connect(webkit_web_view_get_find_controller(View()), "found-text",
+                   G_CALLBACK(+[](WebKitFindController*, guint, gpointer data) { ++*static_cast<guint*>(data); }),
+                   &found);
+  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "apple"}));
+  EXPECT_TRUE(RunUntil([&] { return bar->CountText() == "3 found"; })) << bar->CountText();
+  RunUntil([] { return false; }, 300);
+  const guint after_typing = found;
+  ASSERT_GT(after_typing, 0U);
+  ASSERT_TRUE(Type("Return"));
+  ASSERT_TRUE(Type("shift+Return"));
+  EXPECT_TRUE(RunUntil([&] { return found >= after_typing + 2; })) << found;
+  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "zz"}));
+  EXPECT_TRUE(RunUntil([&] { return bar->CountText() == "None found"; })) << bar->CountText();
+
+  ASSERT_TRUE(Type("Escape"));
+  ASSERT_TRUE(RunUntil([&] { return !bar->Visible(); }));
+  EXPECT_TRUE(HasFocusWithin(window_, GTK_WIDGET(View())));
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(View()), &found);
+  // Ctrl+F again selects what was searched, so typing replaces it.
+  ASSERT_TRUE(Type("ctrl+f"));
+  ASSERT_TRUE(RunUntil([&] { return bar->Visible(); }));
+  ASSERT_TRUE(Xdotool({"type", "--delay", "30", "pear"}));
+  EXPECT_TRUE(RunUntil([&] { return bar->CountText() == "1 found"; })) << bar->CountText();
+}
+
 }  // namespace
 }  // namespace tilvesen::browser

@@ -50,7 +50,9 @@ TEST(KeyCommandsTest, KeysMapToTheirCommands) {
       {GDK_KEY_p, kCtrl, KeyCommand::Print},
       {GDK_KEY_P, kCtrlShift, KeyCommand::None},
       {GDK_KEY_p, kNone, KeyCommand::None},
-      {GDK_KEY_f, kCtrl, KeyCommand::None},
+      {GDK_KEY_f, kCtrl, KeyCommand::Find},
+      {GDK_KEY_F, kCtrlShift, KeyCommand::None},
+      {GDK_KEY_f, kNone, KeyCommand::None},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(CommandForKey(c.keyval, c.state), c.expected) << gdk_keyval_name(c.keyval) << " with state " << c.state;
