@@ -10,6 +10,10 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
     : overlay_(engine::RefObject(overlay)), page_(std::move(page)) {
   container_ = FocusBinNew(GTK_WIDGET(page_->widget()));
   FocusBinSetLeaving(container_, OnFocusLeaving, this);
+  gtk_widget_set_hexpand(container_, TRUE);
+  gtk_widget_set_vexpand(container_, TRUE);
+  gtk_overlay_add_overlay(overlay_.get(), container_);
+  // Above the page's container.
   find_bar_ = std::make_unique<FindBar>(overlay_.get(), page_->widget());
   keys_ = std::make_unique<BrowserKeys>(container_, *page_, [this] {
     if (!find_bar_->Available() || !gtk_widget_get_visible(container_)) {
@@ -18,9 +22,6 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
     find_bar_->Show();
     return true;
   });
-  gtk_widget_set_hexpand(container_, TRUE);
-  gtk_widget_set_vexpand(container_, TRUE);
-  gtk_overlay_add_overlay(overlay_.get(), container_);
   g_signal_connect(overlay_.get(), "get-child-position", G_CALLBACK(OnChildPosition), this);
 }
 
