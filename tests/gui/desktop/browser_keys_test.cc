@@ -279,6 +279,14 @@ TEST_F(BrowserKeysTest, CtrlFFindsAndCountsAndEscapeGivesThePageTheKeysBack) {
   controller_->SetFindBarTexts({"Find", "{count} found", "None found", "Up", "Down", "Close"});
   ASSERT_TRUE(Type("ctrl+f"));
   ASSERT_TRUE(RunUntil([&] { return bar->Visible() && HasFocusWithin(window_, bar->entry()); }));
+  // Above the page: a pointer over the bar reaches the bar.
+  graphene_rect_t bounds;
+  ASSERT_TRUE(RunUntil(
+      [&] { return gtk_widget_compute_bounds(bar->widget(), GTK_WIDGET(window_), &bounds) && bounds.size.width > 0; }));
+  GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(window_), bounds.origin.x + bounds.size.width / 2,
+                                      bounds.origin.y + bounds.size.height / 2, GTK_PICK_DEFAULT);
+  EXPECT_TRUE(picked == bar->widget() || (picked != nullptr && gtk_widget_is_ancestor(picked, bar->widget())))
+      << (picked != nullptr ? G_OBJECT_TYPE_NAME(picked) : "nothing");
   guint found = 0;
   g_signal_connect(webkit_web_view_get_find_controller(View()), "found-text",
                    G_CALLBACK(+[](WebKitFindController*, guint, gpointer data) { ++*static_cast<guint*>(data); }),
