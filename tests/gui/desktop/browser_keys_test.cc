@@ -173,46 +173,55 @@ TEST_F(BrowserKeysTest, SettingsAndThePageCanKeepTheKeys) {
   EXPECT_EQ(logged_.size(), 2U);
 }
 
-GtkWindow* PrintDialog() {
+std::vector<GtkWindow*> PrintDialogs() {
+  std::vector<GtkWindow*> dialogs;
   GListModel* toplevels = gtk_window_get_toplevels();
   for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
     engine::GObjectPtr<GtkWindow> window(GTK_WINDOW(g_list_model_get_item(toplevels, i)));
     if (std::string(G_OBJECT_TYPE_NAME(window.get())) == "GtkPrintUnixDialog" &&
         gtk_widget_get_visible(GTK_WIDGET(window.get()))) {
-      return window.get();
+      dialogs.push_back(window.get());
     }
   }
-  return nullptr;
+  return dialogs;
 }
 
-// The dialog runs a loop of its own, so it is looked for, and closed, from inside that loop.
-// Ctrl+P twice before the first dialog shows still opens one.
-TEST_F(BrowserKeysTest, CtrlPOpensOnePrintDialog) {
+// The dialog runs a loop of its own, so it is looked for, and closed, from inside that loop; it
+// is left open a while, so that the second Ctrl+P has long arrived.
+TEST_F(BrowserKeysTest, CtrlPTwiceOpensOnePrintDialog) {
   ASSERT_NO_FATAL_FAILURE(Open("/logged/page"));
-  ASSERT_EQ(PrintDialog(), nullptr);
+  ASSERT_TRUE(PrintDialogs().empty());
   struct Seen {
+    std::vector<GtkWindow*> dialogs;
     GtkWindow* parent = nullptr;
-    int dialogs = 0;
+    gint64 first = 0;
+    bool closed = false;
   } seen;
   const guint watch = g_timeout_add(
       50,
       +[](gpointer data) -> gboolean {
         auto* found = static_cast<Seen*>(data);
-        if (GtkWindow* dialog = PrintDialog()) {
-          found->parent = gtk_window_get_transient_for(dialog);
-          ++found->dialogs;
-          gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        const std::vector<GtkWindow*> open = PrintDialogs();
+        for (GtkWindow* dialog : open) {
+          if (std::find(found->dialogs.begin(), found->dialogs.end(), dialog) == found->dialogs.end()) {
+            found->dialogs.push_back(dialog);
+            found->parent = gtk_window_get_transient_for(dialog);
+            found->first = found->first != 0 ? found->first : g_get_monotonic_time();
+          }
+        }
+        if (!open.empty() && g_get_monotonic_time() - found->first > 600 * 1000) {
+          found->closed = true;
+          gtk_dialog_response(GTK_DIALOG(open.back()), GTK_RESPONSE_CANCEL);
         }
         return G_SOURCE_CONTINUE;
       },
       &seen);
   ASSERT_TRUE(Xdotool({"key", "--delay", "20", "ctrl+p", "ctrl+p"}));
-  EXPECT_TRUE(RunUntil([&] { return seen.dialogs > 0; }));
-  RunUntil([] { return false; }, 1000);
+  const bool closed = RunUntil([&] { return seen.closed && PrintDialogs().empty(); });
   g_source_remove(watch);
-  EXPECT_EQ(seen.dialogs, 1);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(seen.dialogs.size(), 1U);
   EXPECT_EQ(seen.parent, window_);
-  EXPECT_EQ(PrintDialog(), nullptr);
   // The page has its keys again once the dialog is gone.
   ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(window_); }));
   ASSERT_TRUE(Type("ctrl+plus"));
