@@ -2,6 +2,7 @@
 // what a plain JSON reading of the file says, and a later save keeps the values that were read.
 #include <glib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -44,13 +45,25 @@ struct Expected {
   bool writable = true;  // the file is rewritten on the next save
 };
 
+int Depth(const nlohmann::json& value) {
+  int deepest = 0;
+  if (value.is_structured()) {
+    for (const auto& item : value) {
+      deepest = std::max(deepest, Depth(item));
+    }
+    return deepest + 1;
+  }
+  return 0;
+}
+
 Expected Read(const std::string& content) {
   Expected expected;
   if (content.empty()) {
     return expected;
   }
   const auto json = nlohmann::json::parse(content, nullptr, false);
-  if (json.is_discarded()) {
+  // Too deep to write back safely: read as unreadable, like a corrupt file.
+  if (json.is_discarded() || Depth(json) > 64) {
     expected.writable = false;
     return expected;
   }
