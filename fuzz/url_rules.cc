@@ -105,6 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (frame && url != "about:blank" && url != "about:srcdoc") {
     FUZZ_CHECK(TextNamesListedHost(url, "https://", FrameHosts(), true));
   }
+  // An empty entry (what an item that is not UTF-8 reads as) matches nothing.
+  static const HostSet withEmpty = [] {
+    HostSet hosts = MainHosts();
+    hosts.insert("");
+    return hosts;
+  }();
+  FUZZ_CHECK(ClassifyMainUrl(url, withEmpty) == main);
+  FUZZ_CHECK(IsAllowedFrameUrl(url, withEmpty) == IsAllowedFrameUrl(url, MainHosts()));
+
   // With the same list, a frame is allowed exactly where a main-frame page is.
   const bool sameList = IsAllowedFrameUrl(url, MainHosts());
   const bool special = url == "about:blank" || url == "about:srcdoc";
