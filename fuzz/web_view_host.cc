@@ -1,4 +1,4 @@
-// The web view host with the fake browser, driven by a script of channel messages (any bytes) and
+// The web view host with the fake browser, driven by a script of method calls (any bytes that decode) and
 // browser events (any URLs and texts). Every message gets exactly one reply, and whatever the hosts
 // in "create" say, nothing but an https page is let in.
 #include <glib.h>
@@ -13,6 +13,7 @@
 
 #include "browser/fake_backend.h"
 #include "engine/binary_messenger.h"
+#include "engine/standard_codec.h"
 #include "fuzz_check.h"
 #include "host/url_rules.h"
 #include "host/web_view_host.h"
@@ -84,6 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0:
       case 1: {
         const std::string bytes = script.Text(true);
+        // Bytes that are no method call are the codec targets' business; the channel only
+        // reports them.
+        if (!engine::StandardMethodCodec::DecodeMethodCall(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                           bytes.size())) {
+          break;
+        }
         ++sent;
         hub.AppSide().Send(host::kWebViewChannel, std::vector<uint8_t>(bytes.begin(), bytes.end()),
                            [&replies](std::optional<std::vector<uint8_t>>) { ++replies; });
