@@ -5,6 +5,9 @@
 
 #include "engine/embedding.h"
 #include "engine/task.h"
+#include "src/app_lifecycle.h"
+#include "src/home_screen.h"
+#include "src/launch_sound.h"
 #include "src/startup.h"
 #include "src/status_view/loading_view.h"
 
@@ -15,6 +18,7 @@ using tilvesen::engine::AppContext;
 // Everything the app keeps between its entry and its shutdown.
 struct RunningApp {
   AppContext* context = nullptr;
+  tilvesen::AppLifecycle lifecycle;
   std::unique_ptr<tilvesen::TilvesenApp> root;
   tilvesen::engine::TaskScope tasks;
 };
@@ -41,12 +45,9 @@ tilvesen::engine::Task<void> Start(RunningApp* app) {
   // A named value, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
   tilvesen::StartUpParts parts{
       .precacheLogo = [logo] { return tilvesen::LoadingView::precacheLogo(logo); },
-      // The app's single screen stands here: the themed surface of the root.
       .buildScreen =
-          [](tilvesen::TilvesenApp&) {
-            GtkWidget* surface = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-            gtk_widget_add_css_class(surface, "tilvesen-screen");
-            return surface;
+          [app](tilvesen::TilvesenApp& root) {
+            return tilvesen::HomeScreen::create(root, app->lifecycle, app->context->Messenger());
           },
   };
   app->root = co_await tilvesen::startTilvesen(std::move(parts));
@@ -61,9 +62,14 @@ extern "C" __attribute__((visibility("default"))) int tilvesen_app_main(AppConte
   SilenceFrameworkMessages();
   auto* app = new RunningApp();
   app->context = context;
+  tilvesen::LaunchSound::attach(&context->Messenger());
+  context->SetLifecycleHandler([app](tilvesen::AppLifecycleState state) { app->lifecycle.report(state); });
   context->SetShutdownHandler([app] {
-    // The root goes before the tasks that may still refer to it.
+    // The view lets go of the root's frame first, so that the screen goes with the root, while the
+    // channels still work; the root goes before the tasks that may still refer to it.
+    app->context->SetContent(nullptr);
     app->root.reset();
+    tilvesen::LaunchSound::attach(nullptr);
     delete app;
   });
   app->tasks.Spawn(Start(app));

@@ -10,6 +10,7 @@
 #include "engine/method_channel.h"
 #include "host/host_window.h"
 #include "host/web_view_host.h"
+#include "launch_chime.h"
 #include "title_bar.h"
 
 namespace tilvesen::runner {
@@ -25,8 +26,10 @@ class MainWindow final : public host::HostWindow {
 
   // Creates the window and everything in it; false when the app cannot start (nothing is shown).
   bool Create(GtkApplication* application, const std::string& title, int width, int height);
-  // Shows the window in its normal state; returns whether it was visible before.
+  // Shows the window, the first time maximised when SetStartMaximized asked for it and in its
+  // normal state otherwise; returns whether it was visible before.
   bool Show();
+  void SetStartMaximized(bool maximized) { start_maximized_ = maximized; }
   void Destroy();
 
   GtkWindow* Handle() const { return window_; }
@@ -45,19 +48,19 @@ class MainWindow final : public host::HostWindow {
   bool OnCreate();
   void OnDestroyed();
   static void OnWindowDestroy(GtkWidget* widget, gpointer data);
-  static void OnRealize(GtkWidget* widget, gpointer data);
-  static void OnSurfaceState(GObject* surface, GParamSpec* pspec, gpointer data);
-  static void OnActiveChanged(GObject* window, GParamSpec* pspec, gpointer data);
+  void OnWindowState(const engine::WindowState& state);
 
   engine::ProjectDescription project_;
+  bool start_maximized_ = false;
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
   std::unique_ptr<TitleBar> titleBar_;
-  GdkSurface* surface_ = nullptr;
+  engine::WindowState window_state_;  // as the engine last reported it
   std::unique_ptr<engine::ViewController> view_controller_;
   std::unique_ptr<browser::Backend> browser_backend_;
   std::unique_ptr<host::WebViewHost> web_view_host_;
   std::unique_ptr<engine::MethodChannel> launch_sound_channel_;
+  std::unique_ptr<LaunchChime> launch_chime_;
 };
 
 }  // namespace tilvesen::runner

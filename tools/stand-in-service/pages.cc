@@ -176,7 +176,19 @@ constexpr std::string_view kScript = R"js((function () {
     report({kind: 'frame-post', attempts: attempts});
   }
 
+  // What the app's announcer region says, each time it says something.
+  function watchAnnouncer() {
+    var last = '';
+    new MutationObserver(function () {
+      var region = document.getElementById('tilvesen-app-announcer');
+      var text = region ? region.textContent : '';
+      if (text && text !== last) { report({kind: 'announced', text: text}); }
+      last = text;
+    }).observe(document.documentElement, {childList: true, subtree: true, characterData: true});
+  }
+
   function start() {
+    watchAnnouncer();
     report({kind: 'load', embedded: !!window.__TILVESEN_EMBEDDED_APP__,
             bridge: !!bridge(), pageState: !!window.__tilvesenPageState});
     setupSignIn();
@@ -356,7 +368,8 @@ std::optional<Page> Pages::Main(std::string_view path) const {
     return Page{200, html, Bridge()};
   }
   if (path == "/static/site.css") {
-    return Page{200, "text/css; charset=utf-8", std::string(kStylesheet)};
+    // Cacheable, so that a test can tell whether the app's browser cleared its cache.
+    return Page{200, "text/css; charset=utf-8", std::string(kStylesheet), {{"Cache-Control", "max-age=86400"}}};
   }
   if (path == "/static/site.js") {
     return Page{200, "text/javascript; charset=utf-8", std::string(kScript)};
