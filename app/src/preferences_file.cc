@@ -7,6 +7,39 @@
 #include "engine/atomic_file.h"
 
 namespace tilvesen {
+namespace {
+
+// Writing the file back recurses once per level, so a deeply nested file would overflow the stack
+// on the next save. The store's own values are one level deep.
+constexpr int kMaxNesting = 64;
+
+bool nestedWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) {
+        return false;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 PreferencesFile::PreferencesFile(std::filesystem::path folder)
     : _folder(std::move(folder)), _path(_folder / kFileName) {}
@@ -35,6 +68,9 @@ void PreferencesFile::_ensureLoaded() {
     return;
   }
   // Invalid JSON throws here, so the file is neither used nor overwritten.
+  if (!nestedWithin(content, kMaxNesting)) {
+    throw std::runtime_error("preferences file is nested too deeply");
+  }
   nlohmann::json parsed = nlohmann::json::parse(content);
   _values = parsed.is_object() ? std::move(parsed) : nlohmann::json::object();
 }

@@ -22,8 +22,8 @@ class PreferencesFile {
   explicit PreferencesFile(std::filesystem::path folder);
 
   // The text stored under `key`, or absent when there is none.
-  // Throws when the file cannot be read or is not valid JSON, and when the
-  // stored value is not text.
+  // Throws when the file cannot be read, is not valid JSON or is nested more
+  // than 64 levels deep, and when the stored value is not text.
   std::optional<std::string> getString(std::string_view key);
 
   // Stores `value` under `key` and rewrites the file from the in-memory copy.

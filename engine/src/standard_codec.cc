@@ -237,8 +237,9 @@ class Reader {
         if (!Size(n) || n > Remaining()) {
           return false;
         }
+        // No reserve: nested lists each claiming the rest of the message would together
+        // allocate the message's size many times over before failing.
         EncodableList list;
-        list.reserve(n);
         for (size_t i = 0; i < n; ++i) {
           EncodableValue item;
           if (!Value(item, depth + 1)) {

@@ -101,7 +101,8 @@ ParsedUrl ParseUrl(std::string_view url) {
 
 UrlDisposition ClassifyMainUrl(std::string_view url, const HostSet& main_hosts) {
   const ParsedUrl parsed = ParseUrl(url);
-  const bool main_host = main_hosts.contains(parsed.host);
+  // An empty entry in the list must not match a URL without a host ("https:x" has none).
+  const bool main_host = !parsed.host.empty() && main_hosts.contains(parsed.host);
   if (parsed.scheme == "https" && main_host && (parsed.port == -1 || parsed.port == 443)) {
     return UrlDisposition::Allow;
   }
@@ -122,7 +123,7 @@ bool IsAllowedFrameUrl(std::string_view url, const HostSet& frame_hosts) {
     return true;
   }
   const ParsedUrl parsed = ParseUrl(url);
-  return parsed.scheme == "https" && frame_hosts.contains(parsed.host) &&
+  return parsed.scheme == "https" && !parsed.host.empty() && frame_hosts.contains(parsed.host) &&
          (parsed.port == -1 || parsed.port == 443);
 }
 

@@ -35,6 +35,16 @@ bool ReadInt(const json& object, const char* key, int low, int high, int& out, s
   return true;
 }
 
+// The member's text, or `fallback` when it is absent; a member that is not text reads as "", which
+// no caller accepts (json::value would throw instead).
+std::string ReadName(const json& object, const char* key, const char* fallback) {
+  if (!object.contains(key)) {
+    return fallback;
+  }
+  const json& value = object.at(key);
+  return value.is_string() ? value.get<std::string>() : std::string();
+}
+
 bool IsPrintableAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
@@ -104,7 +114,7 @@ bool ParseFault(const json& input, Fault& out, std::string& error) {
     }
     fault.host = host.get<std::string>();
   }
-  const std::string kind = input.value("kind", std::string());
+  const std::string kind = ReadName(input, "kind", "");
   if (kind == "status") {
     fault.kind = FaultKind::kStatus;
   } else if (kind == "slow") {
@@ -146,7 +156,7 @@ bool ParseSignIn(const json& input, SignInBehaviour& out, std::string& error) {
     return false;
   }
   SignInBehaviour result;
-  const std::string redirect = input.value("redirect", std::string("normal"));
+  const std::string redirect = ReadName(input, "redirect", "normal");
   if (redirect == "normal") {
     result.redirect = SignInRedirect::kNormal;
   } else if (redirect == "without_code") {

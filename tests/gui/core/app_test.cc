@@ -185,7 +185,10 @@ TEST_F(AppTest, StartUpRunsInOrderAndBuildsTheRoot) {
   };
   std::unique_ptr<TilvesenApp> app;
   engine::TaskScope scope;
-  scope.Spawn([&]() -> engine::Task<void> { app = co_await startTilvesen(std::move(parts)); }());
+  // Parameters live in the coroutine frame; a capture would die with the lambda at the first suspension.
+  scope.Spawn([](std::unique_ptr<TilvesenApp>& out, StartUpParts start) -> engine::Task<void> {
+    out = co_await startTilvesen(std::move(start));
+  }(app, std::move(parts)));
   ASSERT_TRUE(testing::iterateUntil([&] { return app != nullptr; }));
   EXPECT_EQ(steps, (std::vector<std::string>{"preferences", "logo", "logo decoded", "screen"}));
   EXPECT_EQ(app->theme().brightness, Brightness::dark);
@@ -203,7 +206,9 @@ TEST_F(AppTest, FailingLogoStillStarts) {
   parts.buildScreen = screen.builder();
   std::unique_ptr<TilvesenApp> app;
   engine::TaskScope scope;
-  scope.Spawn([&]() -> engine::Task<void> { app = co_await startTilvesen(std::move(parts)); }());
+  scope.Spawn([](std::unique_ptr<TilvesenApp>& out, StartUpParts start) -> engine::Task<void> {
+    out = co_await startTilvesen(std::move(start));
+  }(app, std::move(parts)));
   ASSERT_TRUE(testing::iterateUntil([&] { return app != nullptr; }));
   EXPECT_NE(screen.first, nullptr);
 }
