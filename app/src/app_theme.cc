@@ -118,6 +118,13 @@ std::string AppTheme::css() const {
   css += ".headline-small { font-size: 24px; font-weight: 400; }\n";
   css += ".body-large { font-size: 16px; font-weight: 400; }\n";
   css += ".body-medium { font-size: 14px; font-weight: 400; }\n";
+
+  // The update prompt: a scrim over the whole view and a card in the dialog's surface colour.
+  css += ".update-barrier { background-color: " + cssAlpha(s.scrim, 0.32) + "; }\n";
+  css += ".update-dialog { background-color: " + cssColor(s.surfaceContainerHigh) + "; color: " + onSurface +
+         "; border-radius: 28px; padding: 24px; }\n";
+  css += ".update-dialog-title { font-size: 24px; font-weight: 400; }\n";
+  css += ".update-dialog-message { font-size: 18px; color: " + cssColor(s.onSurfaceVariant) + "; }\n";
   return css;
 }
 
