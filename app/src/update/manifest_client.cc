@@ -108,10 +108,10 @@ engine::Task<std::string> readBody(GInputStream* stream, std::size_t limit, Dead
     }
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    if (size > 0 && body.size() + size <= limit) {
+    const bool over = body.size() + size > limit;
+    if (!over) {
       body.append(data, size);
     }
-    const bool over = body.size() + size > limit;
     g_bytes_unref(bytes);
     if (size == 0) {
       co_return body;
@@ -190,7 +190,8 @@ engine::Task<ManifestClient::Response> ManifestClient::get(std::string path) con
     if (announced > 0 && static_cast<std::size_t>(announced) > options.maxBody) {
       throw ManifestError("manifest too large");
     }
-    co_return Response{status, co_await readBody(stream.get(), options.maxBody, deadline)};
+    std::string body = co_await readBody(stream.get(), options.maxBody, deadline);
+    co_return Response{status, std::move(body)};
   }
 }
 
