@@ -118,6 +118,9 @@ std::string AppTheme::css() const {
   css += ".headline-small { font-size: 24px; font-weight: 400; }\n";
   css += ".body-large { font-size: 16px; font-weight: 400; }\n";
   css += ".body-medium { font-size: 14px; font-weight: 400; }\n";
+  // The status screens' title is bold and their body larger than the style's default.
+  css += ".tilvesen-screen .status-title { font-weight: 700; }\n";
+  css += ".tilvesen-screen .status-body { font-size: 18px; }\n";
 
   // The update prompt: a scrim over the whole view and a card in the dialog's surface colour.
   css += ".update-barrier { background-color: " + cssAlpha(s.scrim, 0.32) + "; }\n";

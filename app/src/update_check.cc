@@ -91,7 +91,7 @@ engine::Task<std::optional<std::string>> UpdateCheck::fetchMinimumVersion() cons
 }
 
 engine::Task<std::optional<WindowsRelease>> UpdateCheck::fetchWindowsRelease() const {
-  const ManifestClient::Response response = co_await _client.get(std::string(kRunningEdition.releasePath));
+  const ManifestClient::Response response = co_await _client.get(std::string(platform::kUpdateEdition.releasePath));
   if (response.status != 200) {
     co_return std::nullopt;
   }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/task.h"
+#include "src/package_info.h"
 #include "src/update/manifest_client.h"
-#include "src/update/update_edition.h"
 #include "src/update/versions.h"
 #include "src/update/windows_release.h"
 
@@ -27,7 +27,7 @@ class UpdateCheck {
 
   // Texts come from `root` in its language at the time; downloads open through `launcher`.
   UpdateCheck(TilvesenApp& root, UrlLauncher& launcher, ManifestClient client = ManifestClient(),
-              std::string currentVersion = std::string(currentAppVersion()));
+              std::string currentVersion = PackageInfo::current().version);
   UpdateCheck(const UpdateCheck&) = delete;
   UpdateCheck& operator=(const UpdateCheck&) = delete;
 

@@ -2,6 +2,130 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "l10n/app_localizations.h"
+#include "src/robot_mascot/background_gradient.h"
+
+using tilvesen::BackgroundGradient;
+using tilvesen::Brightness;
+using tilvesen::LoadingView;
+
+G_DECLARE_FINAL_TYPE(TilvesenLoadingView, tilvesen_loading_view, TILVESEN, LOADING_VIEW, GtkWidget)
+
+struct _TilvesenLoadingView {
+  GtkWidget parent_instance;
+  Brightness brightness;
+  GtkWidget* mascot;
+  GtkWidget* spinner;
+  std::function<void()>* onWave;
+};
+
+G_DEFINE_FINAL_TYPE(TilvesenLoadingView, tilvesen_loading_view, GTK_TYPE_WIDGET)
+
+namespace {
+
+GdkRGBA rgba(uint32_t argb) {
+  return GdkRGBA{static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
+}
+
+void measureLoading(GtkWidget*, GtkOrientation, int, int* minimum, int* natural, int* minimumBaseline,
+                    int* naturalBaseline) {
+  // Takes whatever it is given; the mascot shrinks to fit.
+  *minimum = 0;
+  *natural = 0;
+  *minimumBaseline = -1;
+  *naturalBaseline = -1;
+}
+
+void allocateLoading(GtkWidget* widget, int width, int height, int) {
+  auto* self = TILVESEN_LOADING_VIEW(widget);
+  const int bottomInset = 0;
+  int spinnerWidth = 0;
+  int spinnerHeight = 0;
+  gtk_widget_measure(self->spinner, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, &spinnerWidth, nullptr, nullptr);
+  gtk_widget_measure(self->spinner, GTK_ORIENTATION_VERTICAL, -1, nullptr, &spinnerHeight, nullptr, nullptr);
+  const GtkAllocation spinner = {
+      .x = (width - spinnerWidth) / 2,
+      .y = height - bottomInset - LoadingView::kSpinnerGap - spinnerHeight,
+      .width = spinnerWidth,
+      .height = spinnerHeight,
+  };
+  gtk_widget_size_allocate(self->spinner, &spinner, -1);
+  if (self->mascot != nullptr) {
+    const double size = LoadingView::mascotWidth(width, height, bottomInset);
+    const double mascotHeight = size * 13.0 / 15.0;
+    // Placed at its exact centre; the allocation itself is whole pixels.
+    const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>((width - size) / 2.0),
+                                                        static_cast<float>((height - mascotHeight) / 2.0));
+    gtk_widget_allocate(self->mascot, static_cast<int>(std::ceil(size)), static_cast<int>(std::ceil(mascotHeight)),
+                        -1, gsk_transform_translate(nullptr, &origin));
+  }
+}
+
+void snapshotLoading(GtkWidget* widget, GtkSnapshot* snapshot) {
+  auto* self = TILVESEN_LOADING_VIEW(widget);
+  const float width = static_cast<float>(gtk_widget_get_width(widget));
+  const float height = static_cast<float>(gtk_widget_get_height(widget));
+  const BackgroundGradient gradient = BackgroundGradient::forBrightness(self->brightness);
+  GskColorStop stops[3];
+  for (size_t i = 0; i < 3; ++i) {
+    stops[i] = GskColorStop{static_cast<float>(gradient.stops[i].offset), rgba(gradient.stops[i].argb)};
+  }
+  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, width, height);
+  const graphene_point_t top = GRAPHENE_POINT_INIT(width / 2.0f, 0.0f);
+  const graphene_point_t bottom = GRAPHENE_POINT_INIT(width / 2.0f, height);
+  gtk_snapshot_append_linear_gradient(snapshot, &bounds, &top, &bottom, stops, 3);
+  if (self->mascot != nullptr) {
+    gtk_widget_snapshot_child(widget, self->mascot, snapshot);
+  }
+  gtk_widget_snapshot_child(widget, self->spinner, snapshot);
+}
+
+void hideFromAccessibility(GtkWidget* widget) {
+  gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+}
+
+}  // namespace
+
+static void tilvesen_loading_view_dispose(GObject* object) {
+  auto* self = TILVESEN_LOADING_VIEW(object);
+  g_clear_pointer(&self->mascot, gtk_widget_unparent);
+  g_clear_pointer(&self->spinner, gtk_widget_unparent);
+  delete self->onWave;
+  self->onWave = nullptr;
+  G_OBJECT_CLASS(tilvesen_loading_view_parent_class)->dispose(object);
+}
+
+static void tilvesen_loading_view_class_init(TilvesenLoadingViewClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = tilvesen_loading_view_dispose;
+  GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
+  widgetClass->measure = measureLoading;
+  widgetClass->size_allocate = allocateLoading;
+  widgetClass->snapshot = snapshotLoading;
+  gtk_widget_class_set_css_name(widgetClass, "loading-view");
+  // An alert is spoken when it appears: the loading label is announced once, on screen.
+  gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_ALERT);
+}
+
+static void tilvesen_loading_view_init(TilvesenLoadingView* self) {
+  self->brightness = Brightness::light;
+  self->mascot = nullptr;
+  self->onWave = nullptr;
+  self->spinner = gtk_spinner_new();
+  gtk_spinner_start(GTK_SPINNER(self->spinner));
+  gtk_widget_set_size_request(self->spinner, LoadingView::kSpinnerSize, LoadingView::kSpinnerSize);
+  hideFromAccessibility(self->spinner);
+  gtk_widget_set_parent(self->spinner, GTK_WIDGET(self));
+  gtk_widget_set_hexpand(GTK_WIDGET(self), TRUE);
+  gtk_widget_set_vexpand(GTK_WIDGET(self), TRUE);
+  gtk_widget_add_css_class(GTK_WIDGET(self), "tilvesen-screen");
+}
+
 namespace tilvesen {
 namespace {
 
@@ -11,6 +135,33 @@ engine::GObjectPtr<GdkTexture>& LogoCache() {
 }
 
 }  // namespace
+
+GtkWidget* LoadingView::create(Brightness brightness, const AppLocalizations& localizations,
+                               std::function<void()> onWave) {
+  auto* view = TILVESEN_LOADING_VIEW(g_object_new(tilvesen_loading_view_get_type(), nullptr));
+  view->onWave = new std::function<void()>(std::move(onWave));
+  update(GTK_WIDGET(view), brightness, localizations);
+  return GTK_WIDGET(view);
+}
+
+void LoadingView::update(GtkWidget* widget, Brightness brightness, const AppLocalizations& localizations) {
+  if (widget == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(widget, tilvesen_loading_view_get_type())) {
+    return;
+  }
+  auto* view = TILVESEN_LOADING_VIEW(widget);
+  if (view->brightness != brightness) {
+    view->brightness = brightness;
+    gtk_widget_queue_draw(widget);
+  }
+  const std::string label(localizations.loadingLabel());
+  gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
+}
+
+double LoadingView::mascotWidth(double maxWidth, double maxHeight, double bottomInset) {
+  const double byHeight = (maxHeight - 2.0 * (kMascotEdgeGap + bottomInset)) * 15.0 / 13.0;
+  return std::max(0.0, std::min({kMaxMascotWidth, maxWidth - 20.0, byHeight}));
+}
+
 
 engine::Task<void> LoadingView::precacheLogo(std::string path) {
   if (LogoCache()) {

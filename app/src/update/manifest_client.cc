@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "src/web_config.h"
+
 #include <optional>
 #include <utility>
 
@@ -155,7 +157,7 @@ std::optional<std::string> sameOriginTarget(const std::string& from, const char*
 
 }  // namespace
 
-std::string ManifestClient::serviceBase() { return std::string("https://") + TILVESEN_MAIN_HOST; }
+std::string ManifestClient::serviceBase() { return "https://" + WebConfig::mainHost(); }
 
 engine::Task<ManifestClient::Response> ManifestClient::get(std::string path) const {
   // The client may go while a fetch is under way; the fetch keeps what it needs.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/update/update_edition.h"
+#include "src/platform.h"
 
 namespace tilvesen {
 
@@ -14,7 +14,7 @@ class MinimumVersion {
   static constexpr std::string_view manifestPath = kMinimumManifestPath;
 
   // The edition's field when it is a text of the version form; none for anything else.
-  static std::optional<std::string> fromJson(std::string_view text, const UpdateEdition& edition = kRunningEdition);
+  static std::optional<std::string> fromJson(std::string_view text, const UpdateEdition& edition = platform::kUpdateEdition);
 };
 
 }  // namespace tilvesen

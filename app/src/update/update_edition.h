@@ -18,9 +18,6 @@ struct UpdateEdition {
 inline constexpr UpdateEdition kWindowsEdition{"/indir/windows.json", "windows", ".exe", ".zip"};
 inline constexpr UpdateEdition kLinuxEdition{"/indir/linux.json", "linux", ".deb", ".tar.gz"};
 
-// The edition this build is.
-inline constexpr const UpdateEdition& kRunningEdition = kLinuxEdition;
-
 // Both editions share the minimum manifest.
 inline constexpr std::string_view kMinimumManifestPath = "/indir/minimum.json";
 

@@ -42,8 +42,6 @@ int compareMagnitudes(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string_view currentAppVersion() { return TILVESEN_APP_VERSION; }
-
 bool isVersionForm(std::string_view text) {
   const std::vector<std::string_view> parts = groups(text);
   return parts.size() <= 4 && std::all_of(parts.begin(), parts.end(), allDigits);

@@ -4,9 +4,6 @@
 
 namespace tilvesen {
 
-// The running app's version, as the build gives it.
-std::string_view currentAppVersion();
-
 // One to four groups of decimal digits separated by single dots.
 bool isVersionForm(std::string_view text);
 

@@ -6,11 +6,11 @@
 
 #include "src/update/manifest_json.h"
 #include "src/update/versions.h"
+#include "src/web_config.h"
 
 namespace tilvesen {
 namespace {
 
-constexpr std::string_view kMainHost = TILVESEN_MAIN_HOST;
 constexpr std::string_view kDownloadFolder = "/indir/";
 
 // The characters a URL may hold unescaped. Anything else (spaces, backslashes, non-ASCII) is read
@@ -19,12 +19,6 @@ bool hasOnlyUrlCharacters(std::string_view text) {
   constexpr std::string_view kAllowed =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=%";
   return std::all_of(text.begin(), text.end(), [&](char c) { return kAllowed.find(c) != std::string_view::npos; });
-}
-
-bool isMainHost(std::string_view host) {
-  std::string lower(host);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return g_ascii_tolower(c); });
-  return lower == kMainHost || lower == "www." + std::string(kMainHost);
 }
 
 std::optional<std::string> download(const nlohmann::json& manifest, const char* key, std::string_view suffix) {
@@ -38,23 +32,19 @@ std::optional<std::string> download(const nlohmann::json& manifest, const char* 
 }  // namespace
 
 bool WindowsRelease::isAcceptableDownload(std::string_view url, std::string_view suffix) {
-  if (url.empty() || !hasOnlyUrlCharacters(url)) {
+  const std::string text(url);
+  if (text.empty() || !hasOnlyUrlCharacters(text) || !WebConfig::isTrustedPage(text)) {
     return false;
   }
-  const std::string text(url);
   GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (uri == nullptr) {
     return false;
   }
-  const char* scheme = g_uri_get_scheme(uri);
-  const char* host = g_uri_get_host(uri);
-  const int port = g_uri_get_port(uri);
   const std::string path = g_uri_get_path(uri);
-  const bool origin = scheme != nullptr && g_ascii_strcasecmp(scheme, "https") == 0 && host != nullptr &&
-                      isMainHost(host) && (port == -1 || port == 443) && g_uri_get_userinfo(uri) == nullptr;
-  const bool bare = g_uri_get_query(uri) == nullptr && g_uri_get_fragment(uri) == nullptr;
+  const bool bare = g_uri_get_userinfo(uri) == nullptr && g_uri_get_query(uri) == nullptr &&
+                    g_uri_get_fragment(uri) == nullptr;
   g_uri_unref(uri);
-  if (!origin || !bare || !path.starts_with(kDownloadFolder)) {
+  if (!bare || !path.starts_with(kDownloadFolder)) {
     return false;
   }
   const std::string_view file = std::string_view(path).substr(kDownloadFolder.size());

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/update/update_edition.h"
+#include "src/platform.h"
 
 namespace tilvesen {
 
@@ -15,7 +15,7 @@ struct WindowsRelease {
 
   // The offer when "version" has the version form and "installer" (or else "url") is an acceptable
   // download of the edition's kind; none for anything else.
-  static std::optional<WindowsRelease> fromJson(std::string_view text, const UpdateEdition& edition = kRunningEdition);
+  static std::optional<WindowsRelease> fromJson(std::string_view text, const UpdateEdition& edition = platform::kUpdateEdition);
 
   // Only the service's own downloads: https on its main or www host at the default port, no user
   // information, query or fragment, and a path "/indir/<file>" whose file name ends with `suffix`.
