@@ -7,6 +7,9 @@
 
 namespace tilvesen {
 
+// Set on the context while a dialog is open in it.
+constexpr char kOpenKey[] = "tilvesen-update-dialog-open";
+
 struct UpdateDialog::State {
   GtkOverlay* context = nullptr;  // borrowed; the barrier is its child while open
   GtkWidget* barrier = nullptr;   // owned by the context while open
@@ -25,6 +28,8 @@ struct UpdateDialog::State {
   // What could take the focus below the dialog, made unfocusable while it shows.
   std::vector<engine::GObjectPtr<GtkWidget>> blocked;
   GWeakRef previousFocus;
+  // The context's children, watched so that what is added later stays below the dialog.
+  GListModel* children = nullptr;
 
   State() { g_weak_ref_init(&previousFocus, nullptr); }
   ~State() {
@@ -35,6 +40,30 @@ struct UpdateDialog::State {
   }
 
   bool canBeDismissed() const { return secondary != nullptr; }
+
+  // What lies below must not take the focus; the dialog stays the topmost layer.
+  void coverSiblings() {
+    GtkWidget* parent = GTK_WIDGET(context);
+    // Nothing to keep in order while the view is being taken apart.
+    if (!open || barrier == nullptr || gtk_widget_get_parent(barrier) != parent ||
+        gtk_widget_get_root(parent) == nullptr) {
+      return;
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(parent); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (child != barrier && gtk_widget_get_can_focus(child)) {
+        gtk_widget_set_can_focus(child, FALSE);
+        blocked.push_back(engine::RefObject(child));
+      }
+    }
+    if (gtk_widget_get_last_child(parent) != barrier) {
+      gtk_widget_insert_before(barrier, parent, nullptr);
+    }
+  }
+
+  static void onChildrenChanged(GListModel*, guint, guint, guint, gpointer data) {
+    static_cast<State*>(data)->coverSiblings();
+  }
 
   // Closes with `value` (first close wins) and takes the layer out of the context.
   void close(std::optional<bool> value) {
@@ -56,6 +85,11 @@ struct UpdateDialog::State {
     }
     open = false;
     result = value;
+    if (children != nullptr) {
+      g_signal_handlers_disconnect_by_data(children, this);
+      g_clear_object(&children);
+    }
+    g_object_set_data(G_OBJECT(context), kOpenKey, nullptr);
     for (auto& widget : blocked) {
       gtk_widget_set_can_focus(widget.get(), TRUE);
     }
@@ -118,6 +152,22 @@ gboolean onKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType modi
   return FALSE;
 }
 
+bool insideCard(const State& state, double x, double y) {
+  graphene_rect_t bounds;
+  const graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
+  return gtk_widget_compute_bounds(state.card, state.barrier, &bounds) && graphene_rect_contains_point(&bounds, &point);
+}
+
+// Presses outside the card, and the mouse's back button anywhere, stop at the barrier: nothing
+// below, nor the view's own back handling, sees them. The card's buttons keep their own presses.
+void onBarrierPressed(GtkGestureClick* gesture, int, double x, double y, gpointer data) {
+  const auto* state = static_cast<const State*>(data);
+  const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
+  if (button == 8 || !insideCard(*state, x, y)) {
+    gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
+  }
+}
+
 // A click on the barrier, outside the card; the mouse's back button counts as back.
 void onBarrierReleased(GtkGestureClick* gesture, int, double x, double y, gpointer data) {
   auto* state = static_cast<State*>(data);
@@ -131,12 +181,9 @@ void onBarrierReleased(GtkGestureClick* gesture, int, double x, double y, gpoint
   if (button != GDK_BUTTON_PRIMARY || !state->dismissible || !state->canBeDismissed()) {
     return;
   }
-  graphene_rect_t bounds;
-  const graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
-  if (gtk_widget_compute_bounds(state->card, state->barrier, &bounds) && graphene_rect_contains_point(&bounds, &point)) {
-    return;
+  if (!insideCard(*state, x, y)) {
+    state->close(std::nullopt);
   }
-  state->close(std::nullopt);
 }
 
 void onPrimaryClicked(GtkButton*, gpointer data) { static_cast<State*>(data)->pressPrimary(); }
@@ -157,16 +204,6 @@ GtkWidget* label(const std::string& text, const char* cssClass, GtkAccessibleRol
                                               40, nullptr));
   gtk_widget_add_css_class(widget, cssClass);
   return widget;
-}
-
-void blockFocusBelow(State& state) {
-  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(state.context)); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (child != state.barrier && gtk_widget_get_can_focus(child)) {
-      gtk_widget_set_can_focus(child, FALSE);
-      state.blocked.push_back(engine::RefObject(child));
-    }
-  }
 }
 
 }  // namespace
@@ -226,6 +263,7 @@ UpdateDialog::Shown UpdateDialog::show(GtkOverlay* context, UpdateDialog dialog,
   gtk_widget_add_controller(state->barrier, keys);
   GtkGesture* click = gtk_gesture_click_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
+  g_signal_connect(click, "pressed", G_CALLBACK(onBarrierPressed), state.get());
   g_signal_connect(click, "released", G_CALLBACK(onBarrierReleased), state.get());
   gtk_widget_add_controller(state->barrier, GTK_EVENT_CONTROLLER(click));
 
@@ -236,7 +274,10 @@ UpdateDialog::Shown UpdateDialog::show(GtkOverlay* context, UpdateDialog dialog,
     g_weak_ref_set(&state->previousFocus, gtk_root_get_focus(root));
   }
   gtk_overlay_add_overlay(context, state->barrier);
-  blockFocusBelow(*state);
+  g_object_set_data(G_OBJECT(context), kOpenKey, state.get());
+  state->coverSiblings();
+  state->children = gtk_widget_observe_children(GTK_WIDGET(context));
+  g_signal_connect(state->children, "items-changed", G_CALLBACK(&State::onChildrenChanged), state.get());
   gtk_widget_grab_focus(state->primary);
   return Shown(state);
 }
@@ -256,6 +297,10 @@ void UpdateDialog::Shown::Closed::await_suspend(std::coroutine_handle<> awaiting
 std::optional<bool> UpdateDialog::Shown::Closed::await_resume() const noexcept { return _state->result; }
 
 bool UpdateDialog::Shown::isOpen() const { return _state->open; }
+
+bool UpdateDialog::isShowing(GtkOverlay* context) {
+  return context != nullptr && g_object_get_data(G_OBJECT(context), kOpenKey) != nullptr;
+}
 
 void UpdateDialog::Shown::retitle(const std::string& title, const std::string& message,
                                   const std::string& primaryLabel, const std::optional<std::string>& secondaryLabel) {

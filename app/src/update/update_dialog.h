@@ -32,6 +32,9 @@ struct UpdateDialog {
   // while the secondary button exists.
   static Shown show(GtkOverlay* context, UpdateDialog dialog, bool barrierDismissible);
 
+  // Whether a dialog is open in `context`: the view's own back handling then leaves the key to it.
+  static bool isShowing(GtkOverlay* context);
+
   struct State;
 };
 

@@ -192,6 +192,21 @@ TEST_F(UpdateDialogTest, LayoutFocusAndWhatScreenReadersHear) {
   gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
 }
 
+TEST_F(UpdateDialogTest, ALayerAddedLaterStaysBelowTheDialogAndCannotTakeTheFocus) {
+  UpdateDialog::Shown shown = show(suggestion(), true);
+  EXPECT_TRUE(UpdateDialog::isShowing(_overlay));
+  GtkWidget* status = gtk_button_new_with_label("status");
+  gtk_overlay_add_overlay(_overlay, status);
+  EXPECT_EQ(gtk_widget_get_last_child(GTK_WIDGET(_overlay)), shown.barrier());
+  EXPECT_FALSE(gtk_widget_get_can_focus(status));
+  // A click where the new layer lies reaches the barrier, not the layer.
+  ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_width(status) > 0; }));
+  ASSERT_TRUE(testing::clickOn(status, 5, 5));
+  EXPECT_TRUE(settled(shown));
+  EXPECT_FALSE(UpdateDialog::isShowing(_overlay));
+  EXPECT_TRUE(gtk_widget_get_can_focus(status));
+}
+
 TEST_F(UpdateDialogTest, AViewThatGoesEndsTheWaitWithoutAValue) {
   UpdateDialog::Shown shown = show({"Update required", "Message", "Update", std::nullopt, [] {}}, false);
   _window.reset();
