@@ -7,6 +7,8 @@
 #include "engine/task.h"
 #include "src/startup.h"
 #include "src/status_view/loading_view.h"
+#include "src/url_launcher.h"
+#include "src/web_surface_screen.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ using tilvesen::engine::AppContext;
 // Everything the app keeps between its entry and its shutdown.
 struct RunningApp {
   AppContext* context = nullptr;
+  tilvesen::DesktopUrlLauncher launcher;
+  // Built by the root and released before it.
+  std::unique_ptr<tilvesen::WebSurfaceScreen> screen;
   std::unique_ptr<tilvesen::TilvesenApp> root;
   tilvesen::engine::TaskScope tasks;
 };
@@ -41,12 +46,11 @@ tilvesen::engine::Task<void> Start(RunningApp* app) {
   // A named value, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
   tilvesen::StartUpParts parts{
       .precacheLogo = [logo] { return tilvesen::LoadingView::precacheLogo(logo); },
-      // The app's single screen stands here: the themed surface of the root.
+      // The web surface fills the window; it creates the browser after its first frame.
       .buildScreen =
-          [](tilvesen::TilvesenApp&) {
-            GtkWidget* surface = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-            gtk_widget_add_css_class(surface, "tilvesen-screen");
-            return surface;
+          [app](tilvesen::TilvesenApp& root) {
+            app->screen = std::make_unique<tilvesen::WebSurfaceScreen>(root, app->context->Messenger(), app->launcher);
+            return app->screen->widget();
           },
   };
   app->root = co_await tilvesen::startTilvesen(std::move(parts));
@@ -62,7 +66,8 @@ extern "C" __attribute__((visibility("default"))) int tilvesen_app_main(AppConte
   auto* app = new RunningApp();
   app->context = context;
   context->SetShutdownHandler([app] {
-    // The root goes before the tasks that may still refer to it.
+    // The screen goes before the root it listens to, the root before the tasks that may refer to it.
+    app->screen.reset();
     app->root.reset();
     delete app;
   });

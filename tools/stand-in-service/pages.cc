@@ -356,7 +356,8 @@ std::optional<Page> Pages::Main(std::string_view path) const {
     return Page{200, html, Bridge()};
   }
   if (path == "/static/site.css") {
-    return Page{200, "text/css; charset=utf-8", std::string(kStylesheet)};
+    // Cacheable, so that a test can tell whether the app's browser cleared its cache.
+    return Page{200, "text/css; charset=utf-8", std::string(kStylesheet), {{"Cache-Control", "max-age=86400"}}};
   }
   if (path == "/static/site.js") {
     return Page{200, "text/javascript; charset=utf-8", std::string(kScript)};

@@ -9,6 +9,7 @@
 
 #include "l10n/app_localizations.h"
 #include "src/robot_mascot/background_gradient.h"
+#include "src/robot_mascot/robot_mascot.h"
 
 using tilvesen::BackgroundGradient;
 using tilvesen::Brightness;
@@ -21,7 +22,6 @@ struct _TilvesenLoadingView {
   Brightness brightness;
   GtkWidget* mascot;
   GtkWidget* spinner;
-  std::function<void()>* onWave;
 };
 
 G_DEFINE_FINAL_TYPE(TilvesenLoadingView, tilvesen_loading_view, GTK_TYPE_WIDGET)
@@ -58,6 +58,8 @@ void allocateLoading(GtkWidget* widget, int width, int height, int) {
   gtk_widget_size_allocate(self->spinner, &spinner, -1);
   if (self->mascot != nullptr) {
     const double size = LoadingView::mascotWidth(width, height, bottomInset);
+    tilvesen::RobotMascot::setSize(self->mascot, size);
+    gtk_widget_measure(self->mascot, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, nullptr, nullptr, nullptr);
     const double mascotHeight = size * 13.0 / 15.0;
     // Placed at its exact centre; the allocation itself is whole pixels.
     const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>((width - size) / 2.0),
@@ -96,8 +98,6 @@ static void tilvesen_loading_view_dispose(GObject* object) {
   auto* self = TILVESEN_LOADING_VIEW(object);
   g_clear_pointer(&self->mascot, gtk_widget_unparent);
   g_clear_pointer(&self->spinner, gtk_widget_unparent);
-  delete self->onWave;
-  self->onWave = nullptr;
   G_OBJECT_CLASS(tilvesen_loading_view_parent_class)->dispose(object);
 }
 
@@ -115,7 +115,6 @@ static void tilvesen_loading_view_class_init(TilvesenLoadingViewClass* klass) {
 static void tilvesen_loading_view_init(TilvesenLoadingView* self) {
   self->brightness = Brightness::light;
   self->mascot = nullptr;
-  self->onWave = nullptr;
   self->spinner = gtk_spinner_new();
   gtk_spinner_start(GTK_SPINNER(self->spinner));
   gtk_widget_set_size_request(self->spinner, LoadingView::kSpinnerSize, LoadingView::kSpinnerSize);
@@ -139,7 +138,8 @@ engine::GObjectPtr<GdkTexture>& LogoCache() {
 GtkWidget* LoadingView::create(Brightness brightness, const AppLocalizations& localizations,
                                std::function<void()> onWave) {
   auto* view = TILVESEN_LOADING_VIEW(g_object_new(tilvesen_loading_view_get_type(), nullptr));
-  view->onWave = new std::function<void()>(std::move(onWave));
+  view->mascot = RobotMascot::create(0, std::move(onWave), cachedLogo());
+  gtk_widget_insert_after(view->mascot, GTK_WIDGET(view), nullptr);
   update(GTK_WIDGET(view), brightness, localizations);
   return GTK_WIDGET(view);
 }

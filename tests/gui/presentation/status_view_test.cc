@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtk_test_support.h"
+#include "theme_css.h"
 #include "l10n/app_localizations.h"
 #include "src/app_theme.h"
 #include "src/status_view/status_text.h"
@@ -15,26 +16,9 @@ namespace {
 
 using testing::Rendered;
 using testing::ShownWindow;
+using testing::ThemeCss;
 
 const graphene_point_t kOrigin = GRAPHENE_POINT_INIT(0.0f, 0.0f);
-
-// The light theme's CSS on the display, as the root installs it.
-class ThemeCss {
- public:
-  explicit ThemeCss(const AppTheme& theme) : _provider(gtk_css_provider_new()) {
-    const std::string css = theme.css();
-    gtk_css_provider_load_from_data(_provider, css.c_str(), -1);
-    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(_provider),
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  }
-  ~ThemeCss() {
-    gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(_provider));
-    g_object_unref(_provider);
-  }
-
- private:
-  GtkCssProvider* _provider;
-};
 
 void collect(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) {
