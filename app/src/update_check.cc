@@ -166,9 +166,10 @@ engine::Task<void> UpdateCheck::_insist(Screen& screen, const Offer& offer, cons
     co_return;
   }
   const AppLocalizations& texts = _root.localizations();
-  auto press = [this, url = offer.downloadUrl] {
-    // One download request at a time; the button works again once it has finished.
-    if (_downloading) {
+  auto press = [this, alive = std::weak_ptr<UpdateCheck*>(_self), url = offer.downloadUrl] {
+    // One download request at a time; the button works again once it has finished. The dialog may
+    // outlive the check; then the button does nothing.
+    if (alive.expired() || _downloading) {
       return;
     }
     _downloading = true;

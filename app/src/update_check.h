@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,8 @@ class UpdateCheck {
   bool _declined = false;
   bool _running = false;
   bool _downloading = false;
+  // What a dialog's button holds to know that the check is still there.
+  std::shared_ptr<UpdateCheck*> _self = std::make_shared<UpdateCheck*>(this);
   // Declared last: pending downloads go before anything they use.
   engine::TaskScope _downloads;
 };

@@ -300,6 +300,13 @@ TEST_F(UpdateCheckTest, TheRequirementStaysDownloadsOnEachPressOneAtATimeAndFoll
   EXPECT_EQ(text("update-dialog-message"),
             "Kullandığınız Tilvesen sürümü (6.3.0) artık desteklenmiyor. Tilvesen'i kullanmaya devam etmek için "
             "uygulamayı güncelleyin.");
+
+  // The check goes before its dialog: a press then does nothing.
+  _runs.reset();
+  _check.reset();
+  press("filled");
+  iterateUntil([] { return false; }, 50);
+  EXPECT_EQ(_launcher.urls.size(), 2u);
 }
 
 TEST_F(UpdateCheckTest, NoPromptOnceTheHomeScreenIsGone) {
