@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "browser/webkit_backend.h"
+#include "browser/browser_backend.h"
 #include "engine/binary_messenger.h"
 #include "host/host_window.h"
 #include "host/web_view_host.h"
@@ -112,7 +112,7 @@ class Surface {
     gtk_overlay_set_child(overlay_, gtk_label_new("view"));
     gtk_window_set_child(window_, GTK_WIDGET(overlay_));
     gtk_window_present(window_);
-    backend_ = std::make_unique<tilvesen::browser::WebKitBackend>(overlay_);
+    backend_ = std::make_unique<tilvesen::browser::BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     host_ = std::make_unique<tilvesen::host::WebViewHost>(
         *backend_, hostWindow_, hub_.RunnerSide(),
         tilvesen::browser::ProfileFolders{(dir_ / "data").string(), (dir_ / "cache").string()});
@@ -162,7 +162,7 @@ class Surface {
   BenchWindow hostWindow_;
   NoLauncher launcher_;
   tilvesen::engine::MessageHub hub_;
-  std::unique_ptr<tilvesen::browser::WebKitBackend> backend_;
+  std::unique_ptr<tilvesen::browser::BrowserBackend> backend_;
   std::unique_ptr<tilvesen::host::WebViewHost> host_;
   std::unique_ptr<tilvesen::AppPreferences> preferences_;
   std::unique_ptr<tilvesen::WindowsWebViewState> state_;

@@ -1,12 +1,3 @@
-# Adds each listed folder that has a CMakeLists.txt.
-function(tilvesen_add_present_subdirs)
-  foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
-endfunction()
-
 # tilvesen_add_gtest(<target> LABELS <area> <kind> SOURCES ... LIBS ... [TIMEOUT s] [SERIAL])
 # kind is one of: unit (no display), gui (Xvfb), e2e (own namespace). SERIAL: runs with no other
 # test at the same time (for tests that type on the shared display).

@@ -9,8 +9,9 @@
 
 namespace tilvesen {
 
-// Follows the desktop's dark and high-contrast settings live: GtkSettings and,
-// where a desktop portal runs, its appearance settings.
+// Follows the desktop's dark and high-contrast settings live: GtkSettings and the
+// desktop's appearance preferences (engine/desktop_appearance_reader.h, the one
+// reader the title bar follows too).
 class DesktopAppearanceMonitor {
  public:
   // `changed` runs on the main loop whenever current() changes.
@@ -23,14 +24,9 @@ class DesktopAppearanceMonitor {
 
  private:
   static void _onGtkSetting(GObject* object, GParamSpec* pspec, gpointer self);
-  static void _onPortalSignal(GDBusConnection* connection, const char* sender, const char* path,
-                              const char* interface, const char* signal, GVariant* parameters, gpointer self);
-  static void _onBus(GObject* source, GAsyncResult* result, gpointer self);
-  static void _onPortalRead(GObject* source, GAsyncResult* result, gpointer data);
 
   void _readGtkSettings();
-  void _readPortal(const char* key);
-  void _applyPortalValue(const char* key, GVariant* value);
+  void _readDesktop();
   void _update();
 
   std::function<void()> _changed;
@@ -39,9 +35,7 @@ class DesktopAppearanceMonitor {
   GtkSettings* _gtkSettings = nullptr;
   gulong _darkHandler = 0;
   gulong _themeHandler = 0;
-  GCancellable* _cancellable = nullptr;
-  GDBusConnection* _bus = nullptr;
-  guint _portalSubscription = 0;
+  int _listener = 0;
 };
 
 }  // namespace tilvesen

@@ -34,16 +34,24 @@ std::string ResolveBundlePath(const std::string& path) {
 
 namespace {
 
-std::optional<AppLifecycleState> LifecycleOf(GtkWindow* window) {
-  if (window == nullptr || !gtk_widget_get_visible(GTK_WIDGET(window))) {
-    return AppLifecycleState::kHidden;
+WindowState StateOf(GtkWindow* window) {
+  WindowState state;
+  if (window == nullptr) {
+    return state;
   }
+  state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
   GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  if (surface != nullptr && GDK_IS_TOPLEVEL(surface) &&
-      (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0) {
+  state.minimized = surface != nullptr && GDK_IS_TOPLEVEL(surface) &&
+                    (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+  state.active = gtk_window_is_active(window);
+  return state;
+}
+
+AppLifecycleState LifecycleOf(const WindowState& state) {
+  if (!state.visible || state.minimized) {
     return AppLifecycleState::kHidden;
   }
-  return gtk_window_is_active(window) ? AppLifecycleState::kResumed : AppLifecycleState::kInactive;
+  return state.active ? AppLifecycleState::kResumed : AppLifecycleState::kInactive;
 }
 
 class EmbeddedApp final : public ViewController, public Engine, public AppContext {
@@ -169,14 +177,27 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
     static_cast<EmbeddedApp*>(data)->ReportLifecycle();
   }
 
+  WindowState GetWindowState() const override { return StateOf(window_); }
+
+  void SetWindowStateHandler(std::function<void(const WindowState&)> handler) override {
+    windowState_ = std::move(handler);
+  }
+
   void ReportLifecycle() {
-    auto state = LifecycleOf(window_);
-    if (!state || state == lastLifecycle_) {
+    const WindowState window = StateOf(window_);
+    if (window != lastWindow_) {
+      lastWindow_ = window;
+      if (windowState_) {
+        windowState_(window);
+      }
+    }
+    const AppLifecycleState state = LifecycleOf(window);
+    if (state == lastLifecycle_) {
       return;
     }
     lastLifecycle_ = state;
     if (lifecycle_) {
-      lifecycle_(*state);
+      lifecycle_(state);
     }
   }
 
@@ -200,6 +221,8 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   guint frameSource_ = 0;
   std::function<void(AppLifecycleState)> lifecycle_;
   std::optional<AppLifecycleState> lastLifecycle_;
+  std::function<void(const WindowState&)> windowState_;
+  WindowState lastWindow_;
   std::function<void()> shutdown_;
   GtkWindow* window_ = nullptr;
   GdkSurface* surface_ = nullptr;

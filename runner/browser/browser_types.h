@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tilvesen::browser {
 
@@ -95,12 +97,6 @@ struct NavigationStartingArgs {
   bool cancel = false;  // written by handlers
 };
 
-struct NavigationCompletedArgs {
-  bool is_success = false;
-  WebErrorStatus web_error_status = WebErrorStatus::Unknown;
-  int32_t http_status_code = 0;  // 0 when the browser cannot tell
-};
-
 struct NewWindowRequestedArgs {
   std::string uri;
   bool handled = false;  // written by handlers; no second window is opened either way
@@ -131,6 +127,21 @@ struct MoveFocusRequestedArgs {
 struct ProfileFolders {
   std::string data;
   std::string cache;
+};
+
+// The hosts whose documents may be requested: top documents from `main_hosts`, frame documents
+// from `frame_hosts`, as the host's URL rules read them. Every other document request is refused
+// before it leaves, and the delegate hears of it (browser.h).
+struct RequestRules {
+  std::vector<std::string> main_hosts;
+  std::vector<std::string> frame_hosts;
+  friend bool operator==(const RequestRules&, const RequestRules&) = default;
+};
+
+struct EnvironmentOptions {
+  ProfileFolders folders;
+  // Without rules nothing is refused before its request; the delegate's verdicts still apply.
+  std::optional<RequestRules> rules;
 };
 
 }  // namespace tilvesen::browser

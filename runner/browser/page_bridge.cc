@@ -1,5 +1,9 @@
 #include "browser/page_bridge.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/gobject_ptr.h"
+
 namespace tilvesen::browser::page_bridge {
 
 // The two worlds share only the DOM; strings cross it as event details.
@@ -61,9 +65,10 @@ const char kPageScript[] = R"js((() => {
   doc.dispatchEvent(new CustomEvent('tilvesen-webview-hello'));
 })();)js";
 
-const char kForwarderScript[] = R"js((() => {
+std::string ForwarderScript() {
+  return std::string(R"js((() => {
   'use strict';
-  const handler = window.webkit.messageHandlers.webview;
+  const handler = window.webkit.messageHandlers.)js") + kHandler + R"js(;
   document.addEventListener('tilvesen-webview-post', (event) => {
     if (typeof event.detail !== 'string') {
       return;
@@ -74,6 +79,7 @@ const char kForwarderScript[] = R"js((() => {
   document.addEventListener('tilvesen-webview-hello', answer);
   answer();
 })();)js";
+}
 
 const char kDeliverBody[] =
     "document.dispatchEvent(new CustomEvent('tilvesen-webview-deliver', { detail: json }));";
@@ -92,5 +98,68 @@ const char kFocusBody[] = R"js(
     element.focus();
   }
 )js";
+
+namespace {
+
+void AddScript(WebKitUserContentManager* content, const char* source, const char* world) {
+  WebKitUserScript* script =
+      world != nullptr
+          ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                             nullptr, nullptr)
+          : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void CallInWorld(WebKitWebView* view, const char* body, const char* name, GVariant* value) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, name, value);
+  webkit_web_view_call_async_javascript_function(view, body, -1, g_variant_dict_end(&arguments),
+                                                 kWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void Install(WebKitUserContentManager* content) {
+  webkit_user_content_manager_register_script_message_handler(content, kHandler, kWorld);
+  AddScript(content, kPageScript, nullptr);
+  AddScript(content, ForwarderScript().c_str(), kWorld);
+}
+
+void AddPageWorldScript(WebKitUserContentManager* content, const char* source) {
+  AddScript(content, source, nullptr);
+}
+
+std::optional<WebMessageReceivedArgs> ReadMessage(JSCValue* value) {
+  if (!jsc_value_is_object(value)) {
+    return std::nullopt;
+  }
+  engine::GObjectPtr<JSCValue> source(jsc_value_object_get_property(value, "source"));
+  engine::GObjectPtr<JSCValue> json(jsc_value_object_get_property(value, "json"));
+  if (!jsc_value_is_string(source.get()) || !jsc_value_is_string(json.get())) {
+    return std::nullopt;
+  }
+  g_autofree char* source_text = jsc_value_to_string(source.get());
+  g_autofree char* json_text = jsc_value_to_string(json.get());
+  WebMessageReceivedArgs args{source_text != nullptr ? source_text : "",
+                              json_text != nullptr ? json_text : ""};
+  if (!nlohmann::json::accept(args.json)) {
+    return std::nullopt;
+  }
+  return args;
+}
+
+void Deliver(WebKitWebView* view, const std::string& json) {
+  if (nlohmann::json::accept(json)) {
+    CallInWorld(view, kDeliverBody, "json", g_variant_new_string(json.c_str()));
+  }
+}
+
+void FocusEdge(WebKitWebView* view, MoveFocusReason reason) {
+  CallInWorld(view, kFocusBody, "reason", g_variant_new_int32(static_cast<int32_t>(reason)));
+}
 
 }  // namespace tilvesen::browser::page_bridge

@@ -48,9 +48,6 @@ bool IsAlive(const std::weak_ptr<bool>& weak) {
   return alive && *alive;
 }
 
-// The same URL with the scheme "http", in whatever case, replaced by "https".
-std::string UpgradedUrl(const std::string& url) { return "https" + url.substr(4); }
-
 }  // namespace
 
 WebViewHost::WebViewHost(browser::Backend& backend, HostWindow& window,
@@ -132,6 +129,15 @@ void WebViewHost::ApplyCreateArguments(const EncodableMap& arguments) {
   dev_tools_ = ReadBool(arguments, "devTools");
   clear_cache_ = ReadBool(arguments, "clearCache");
   window_.SetDarkTitleBar(ReadBool(arguments, "dark"));
+  // The hosts change at once, for the browser's requests too.
+  if (environment_) {
+    environment_->SetRequestRules(CurrentRules());
+  }
+}
+
+browser::RequestRules WebViewHost::CurrentRules() const {
+  return browser::RequestRules{{main_hosts_.begin(), main_hosts_.end()},
+                               {frame_hosts_.begin(), frame_hosts_.end()}};
 }
 
 void WebViewHost::CreateWebView() {
@@ -140,8 +146,10 @@ void WebViewHost::CreateWebView() {
   }
   creating_ = true;
   needs_recreate_ = false;
+  // The browser refuses by the same rules, before any request, what the delegate refuses.
+  browser::EnvironmentOptions options{profile_, CurrentRules()};
   const ResultCode result = backend_.CreateEnvironment(
-      profile_, [this, weak = std::weak_ptr<bool>(alive_)](
+      options, [this, weak = std::weak_ptr<bool>(alive_)](
                     ResultCode code, std::shared_ptr<Environment> environment) {
         if (IsAlive(weak)) {
           OnEnvironmentCreated(code, std::move(environment));
@@ -162,6 +170,8 @@ void WebViewHost::OnEnvironmentCreated(ResultCode result,
     return;
   }
   environment_ = std::move(environment);
+  // A "create" while this one was under way may have changed them.
+  environment_->SetRequestRules(CurrentRules());
   const ResultCode started = environment_->CreateController(
       [this, weak = std::weak_ptr<bool>(alive_)](ResultCode code,
                                                  std::shared_ptr<Controller> controller) {
@@ -194,7 +204,7 @@ void WebViewHost::OnControllerCreated(std::shared_ptr<Controller> controller) {
     return;
   }
   ConfigureSettings();
-  RegisterEvents();
+  Attach();
   ApplyBackground();
   ApplyVisibility();
   // The browser is an overlay child and so already lies above the engine's view.
@@ -233,30 +243,17 @@ void WebViewHost::ConfigureSettings() {
   settings->SetIsReputationCheckingRequired(true);
 }
 
-void WebViewHost::RegisterEvents() {
-  // The handlers hold a plain pointer: the controller is closed before the
-  // host goes, and a closed controller raises nothing.
-  WebView& webview = *webview_;
-  webview.AddNavigationStartingHandler(
-      [this](browser::NavigationStartingArgs& args) { OnNavigationStarting(args); });
-  webview.AddFrameNavigationStartingHandler(
-      [this](browser::NavigationStartingArgs& args) { OnFrameNavigationStarting(args); });
-  webview.AddNavigationCompletedHandler(
-      [this, sender = &webview](browser::NavigationCompletedArgs& args) {
-        OnNavigationCompleted(*sender, args);
-      });
-  webview.AddNewWindowRequestedHandler(
-      [this](browser::NewWindowRequestedArgs& args) { OnNewWindowRequested(args); });
-  webview.AddPermissionRequestedHandler(
-      [this](browser::PermissionRequestedArgs& args) { OnPermissionRequested(args); });
-  webview.AddWebMessageReceivedHandler(
-      [this](browser::WebMessageReceivedArgs& args) { OnWebMessageReceived(args); });
-  webview.AddProcessFailedHandler(
-      [this](browser::ProcessFailedArgs& args) { OnProcessFailed(args); });
-  controller_->AddMoveFocusRequestedHandler(
-      [this, sender = controller_.get()](browser::MoveFocusRequestedArgs& args) {
-        OnMoveFocusRequested(*sender, args);
-      });
+// A closed browser raises nothing, and a retired one is detached before it is released.
+void WebViewHost::Attach() {
+  webview_->SetDelegate(this);
+  webview_->AddObserver(this);
+}
+
+void WebViewHost::Detach() {
+  if (webview_) {
+    webview_->SetDelegate(nullptr);
+    webview_->RemoveObserver(this);
+  }
 }
 
 void WebViewHost::StartNavigation() {
@@ -296,6 +293,7 @@ void WebViewHost::OpenUrl(const std::string& url) {
 }
 
 void WebViewHost::DestroyWebView() {
+  Detach();
   if (controller_) {
     controller_->Close();
   }
@@ -370,100 +368,6 @@ bool WebViewHost::FocusWebView() {
   }
   controller_->MoveFocus(MoveFocusReason::Programmatic);
   return true;
-}
-
-void WebViewHost::OnNavigationStarting(browser::NavigationStartingArgs& args) {
-  const std::string uri = args.uri;
-  switch (ClassifyMainUrl(uri)) {
-    case UrlDisposition::Allow:
-      SendEvent("loadStarted", EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
-      return;
-    case UrlDisposition::UpgradeToHttps:
-      args.cancel = true;
-      OpenUrl(UpgradedUrl(uri));
-      return;
-    case UrlDisposition::OpenExternally:
-      args.cancel = true;
-      SendEvent("openExternal", EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
-      return;
-    case UrlDisposition::Block:
-      args.cancel = true;
-      return;
-  }
-}
-
-void WebViewHost::OnFrameNavigationStarting(browser::NavigationStartingArgs& args) {
-  if (!IsAllowedFrameUrl(args.uri, frame_hosts_)) {
-    args.cancel = true;
-  }
-}
-
-void WebViewHost::OnNavigationCompleted(const WebView& sender,
-                                        const browser::NavigationCompletedArgs& args) {
-  SendEvent("loadFinished",
-            EncodableMap{
-                {EncodableValue("url"), EncodableValue(ToValidUtf8(sender.Source()))},
-                {EncodableValue("success"), EncodableValue(args.is_success)},
-                {EncodableValue("webErrorStatus"),
-                 EncodableValue(static_cast<int32_t>(args.web_error_status))},
-                {EncodableValue("httpStatusCode"), EncodableValue(args.http_status_code)},
-            });
-}
-
-void WebViewHost::OnNewWindowRequested(browser::NewWindowRequestedArgs& args) {
-  const std::string uri = args.uri;
-  // No second window is ever opened.
-  args.handled = true;
-  switch (ClassifyMainUrl(uri)) {
-    case UrlDisposition::Allow:
-      OpenUrl(uri);
-      return;
-    case UrlDisposition::UpgradeToHttps:
-      OpenUrl(UpgradedUrl(uri));
-      return;
-    case UrlDisposition::OpenExternally:
-      SendEvent("openExternal", EncodableMap{{EncodableValue("url"), EncodableValue(ToValidUtf8(uri))}});
-      return;
-    case UrlDisposition::Block:
-      return;
-  }
-}
-
-void WebViewHost::OnPermissionRequested(browser::PermissionRequestedArgs& args) {
-  const bool media = args.kind == browser::PermissionKind::Microphone ||
-                     args.kind == browser::PermissionKind::Camera;
-  args.state = media && ClassifyMainUrl(args.uri) == UrlDisposition::Allow
-                   ? browser::PermissionState::Allow
-                   : browser::PermissionState::Deny;
-}
-
-void WebViewHost::OnWebMessageReceived(const browser::WebMessageReceivedArgs& args) {
-  if (ClassifyMainUrl(args.source) != UrlDisposition::Allow) {
-    return;
-  }
-  if (Utf16Length(args.json) > kMaxWebMessageUnits) {
-    return;
-  }
-  SendEvent("webMessage", EncodableMap{{EncodableValue("json"), EncodableValue(ToValidUtf8(args.json))}});
-}
-
-void WebViewHost::OnProcessFailed(const browser::ProcessFailedArgs& args) {
-  const auto kind = static_cast<int32_t>(args.kind);
-  // Frame, utility, GPU and other helper processes do not concern the app.
-  if (kind < 0 || kind > 2) {
-    return;
-  }
-  if (args.kind == browser::ProcessFailedKind::BrowserProcessExited) {
-    needs_recreate_ = true;
-  }
-  SendEvent("processFailed", EncodableMap{{EncodableValue("kind"), EncodableValue(kind)}});
-}
-
-void WebViewHost::OnMoveFocusRequested(Controller& sender, browser::MoveFocusRequestedArgs& args) {
-  // Keep the focus cycling inside the page instead of reaching the view behind it.
-  args.handled = true;
-  sender.MoveFocus(args.reason == MoveFocusReason::Previous ? MoveFocusReason::Previous
-                                                            : MoveFocusReason::Next);
 }
 
 }  // namespace tilvesen::host

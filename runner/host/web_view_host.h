@@ -27,7 +27,8 @@ inline constexpr char kWebViewChannel[] = "com.tessaro.tilvesen/windows_web_view
 // Longest page message forwarded to the app, in UTF-16 code units.
 inline constexpr std::size_t kMaxWebMessageUnits = 0x100000;
 
-class WebViewHost {
+// The host is the browser's delegate (every verdict) and its observer (every report).
+class WebViewHost : private browser::WebViewDelegate, private browser::WebViewObserver {
  public:
   // Registers the channel's handler at once; the browser is created only
   // when the app sends "create".
@@ -35,7 +36,7 @@ class WebViewHost {
               browser::ProfileFolders profile);
   // Late completions are ignored from here on; the handler is removed
   // before the browser is closed.
-  ~WebViewHost();
+  ~WebViewHost() override;
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
 
@@ -53,7 +54,8 @@ class WebViewHost {
                             std::shared_ptr<browser::Environment> environment);
   void OnControllerCreated(std::shared_ptr<browser::Controller> controller);
   void ConfigureSettings();
-  void RegisterEvents();
+  void Attach();
+  void Detach();
   void StartNavigation();
   void OpenUrl(const std::string& url);
   void DestroyWebView();
@@ -61,22 +63,27 @@ class WebViewHost {
   void ReportEnvironmentFailure(browser::ResultCode result);
   void SendEvent(const std::string& name, engine::EncodableMap arguments);
   UrlDisposition ClassifyMainUrl(const std::string& url) const;
+  browser::RequestRules CurrentRules() const;
 
   void SetCovered(bool covered);
   void Activate();
   void ApplyVisibility();
   void ApplyTitleBar(bool dark);
 
-  // The eight browser events.
-  void OnNavigationStarting(browser::NavigationStartingArgs& args);
-  void OnFrameNavigationStarting(browser::NavigationStartingArgs& args);
-  void OnNavigationCompleted(const browser::WebView& sender,
-                             const browser::NavigationCompletedArgs& args);
-  void OnNewWindowRequested(browser::NewWindowRequestedArgs& args);
-  void OnPermissionRequested(browser::PermissionRequestedArgs& args);
-  void OnWebMessageReceived(const browser::WebMessageReceivedArgs& args);
-  void OnProcessFailed(const browser::ProcessFailedArgs& args);
-  void OnMoveFocusRequested(browser::Controller& sender, browser::MoveFocusRequestedArgs& args);
+  // WebViewDelegate: the verdicts.
+  void OnNavigationStarting(browser::NavigationStartingArgs& args) override;
+  void OnFrameNavigationStarting(browser::NavigationStartingArgs& args) override;
+  void OnNewWindowRequested(browser::NewWindowRequestedArgs& args) override;
+  void OnPermissionRequested(browser::PermissionRequestedArgs& args) override;
+  void OnMoveFocusRequested(browser::MoveFocusRequestedArgs& args) override;
+
+  // WebViewObserver: the reports.
+  void OnLoadStarted(const std::string& uri) override;
+  void OnLoadFinished(int32_t http_status_code) override;
+  void OnLoadFailed(browser::WebErrorStatus status) override;
+  void OnWebMessageReceived(const browser::WebMessageReceivedArgs& args) override;
+  void OnProcessFailed(const browser::ProcessFailedArgs& args) override;
+  void SendLoadFinished(bool success, browser::WebErrorStatus status, int32_t http_status_code);
 
   browser::Backend& backend_;
   HostWindow& window_;

@@ -1,11 +1,13 @@
 #include "main_window.h"
 
-#include "browser/webkit_backend.h"
+#include "browser/browser_backend.h"
 #include "host/user_data_folder.h"
 
 namespace tilvesen::runner {
 namespace {
 constexpr const char* kLaunchSoundChannel = "com.tessaro.tilvesen/launch_sound";
+// The browser's request guard, loaded by its web processes.
+constexpr const char* kWebProcessFolder = "lib/web-process";
 }  // namespace
 
 MainWindow::MainWindow(engine::ProjectDescription project) : project_(std::move(project)) {}
@@ -22,8 +24,6 @@ bool MainWindow::Create(GtkApplication* application, const std::string& title, i
   overlay_ = GTK_OVERLAY(gtk_overlay_new());
   gtk_window_set_child(window_, GTK_WIDGET(overlay_));
   g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::OnWindowDestroy), this);
-  g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::OnRealize), this);
-  g_signal_connect(window_, "notify::is-active", G_CALLBACK(&MainWindow::OnActiveChanged), this);
   return OnCreate();
 }
 
@@ -38,9 +38,12 @@ bool MainWindow::OnCreate() {
   gtk_overlay_set_child(overlay_, view_controller_->GetView());
   gtk_widget_grab_focus(view_controller_->GetView());
   // The browser goes above the view, in the same overlay.
-  browser_backend_ = std::make_unique<browser::WebKitBackend>(overlay_);
+  browser_backend_ =
+      std::make_unique<browser::BrowserBackend>(overlay_, engine::ResolveBundlePath(kWebProcessFolder));
   web_view_host_ =
       std::make_unique<host::WebViewHost>(*browser_backend_, *this, engine->GetMessenger(), host::UserDataFolder());
+  // The engine watches the window once; its reports reach the host from here.
+  engine->SetWindowStateHandler([this](const engine::WindowState& state) { OnWindowState(state); });
   engine->SetNextFrameCallback([this] { Show(); });
   return true;
 }
@@ -67,10 +70,6 @@ void MainWindow::Destroy() {
 void MainWindow::OnWindowDestroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   g_signal_handlers_disconnect_by_data(self->window_, self);
-  if (self->surface_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(self->surface_, self);
-    self->surface_ = nullptr;
-  }
   self->OnDestroyed();
   self->titleBar_.reset();
   self->window_ = nullptr;
@@ -85,44 +84,27 @@ void MainWindow::OnDestroyed() {
   view_controller_.reset();
 }
 
-// The minimised state lives on the window's surface, which exists from realisation on.
-void MainWindow::OnRealize(GtkWidget*, gpointer data) {
-  auto* self = static_cast<MainWindow*>(data);
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(self->window_));
-  if (surface == nullptr || surface == self->surface_) {
+// A change of the minimised state shows or hides the browser; an activated window gives the
+// keyboard to the page, unless the app's own content covers it.
+void MainWindow::OnWindowState(const engine::WindowState& state) {
+  const bool minimized_changed = state.minimized != window_state_.minimized;
+  const bool activated = state.active && !window_state_.active;
+  window_state_ = state;
+  if (minimized_changed && web_view_host_) {
+    web_view_host_->OnParentResized(state.minimized);
+  }
+  if (!activated) {
     return;
   }
-  self->surface_ = surface;
-  g_signal_connect(surface, "notify::state", G_CALLBACK(&MainWindow::OnSurfaceState), self);
-}
-
-void MainWindow::OnSurfaceState(GObject*, GParamSpec*, gpointer data) {
-  auto* self = static_cast<MainWindow*>(data);
-  if (self->web_view_host_) {
-    self->web_view_host_->OnParentResized(self->IsMinimized());
-  }
-}
-
-// An activated window gives the keyboard to the page, unless the app's own content covers it.
-void MainWindow::OnActiveChanged(GObject*, GParamSpec*, gpointer data) {
-  auto* self = static_cast<MainWindow*>(data);
-  if (!self->IsForeground()) {
+  if (web_view_host_ && web_view_host_->FocusWebView()) {
     return;
   }
-  if (self->web_view_host_ && self->web_view_host_->FocusWebView()) {
-    return;
-  }
-  self->FocusView();
+  FocusView();
 }
 
-bool MainWindow::IsForeground() const { return window_ != nullptr && gtk_window_is_active(window_); }
+bool MainWindow::IsForeground() const { return window_ != nullptr && window_state_.active; }
 
-bool MainWindow::IsMinimized() const {
-  if (surface_ == nullptr || !GDK_IS_TOPLEVEL(surface_)) {
-    return false;
-  }
-  return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
-}
+bool MainWindow::IsMinimized() const { return window_ != nullptr && window_state_.minimized; }
 
 void MainWindow::Restore() {
   if (window_ != nullptr) {

@@ -45,15 +45,13 @@ class MainWindow final : public host::HostWindow {
   bool OnCreate();
   void OnDestroyed();
   static void OnWindowDestroy(GtkWidget* widget, gpointer data);
-  static void OnRealize(GtkWidget* widget, gpointer data);
-  static void OnSurfaceState(GObject* surface, GParamSpec* pspec, gpointer data);
-  static void OnActiveChanged(GObject* window, GParamSpec* pspec, gpointer data);
+  void OnWindowState(const engine::WindowState& state);
 
   engine::ProjectDescription project_;
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
   std::unique_ptr<TitleBar> titleBar_;
-  GdkSurface* surface_ = nullptr;
+  engine::WindowState window_state_;  // as the engine last reported it
   std::unique_ptr<engine::ViewController> view_controller_;
   std::unique_ptr<browser::Backend> browser_backend_;
   std::unique_ptr<host::WebViewHost> web_view_host_;

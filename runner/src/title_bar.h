@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/gobject_ptr.h"
 
 namespace tilvesen::runner {
 
@@ -16,8 +15,9 @@ std::optional<bool> TitleBarDarkFromColorScheme(std::optional<uint32_t> scheme);
 // The GNOME setting of the same name, for desktops without the settings portal.
 std::optional<bool> TitleBarDarkFromGnomeColorScheme(const std::string& value);
 
-// Keeps one window's title bar light or dark: it follows the desktop's colour-scheme preference,
-// and the app may set it from its own theme; whichever was set last shows.
+// Keeps one window's title bar light or dark: it follows the desktop's colour-scheme preference
+// (engine/desktop_appearance_reader.h), and the app may set it from its own theme; whichever was
+// set last shows.
 class TitleBar {
  public:
   explicit TitleBar(GtkWindow* window);
@@ -30,18 +30,12 @@ class TitleBar {
 
  private:
   void FollowDesktop();
-  void ApplyDesktopScheme(std::optional<uint32_t> scheme);
-  static void OnPortalRead(GObject* source, GAsyncResult* result, gpointer data);
-  static void OnPortalSignal(GDBusProxy* proxy, const char* sender, const char* signal, GVariant* parameters,
-                             gpointer data);
-  static void OnGnomeSettingChanged(GSettings* settings, const char* key, gpointer data);
 
   GtkWindow* window_;
   GtkWidget* header_ = nullptr;
   std::optional<bool> dark_;
-  engine::GObjectPtr<GCancellable> cancellable_;
-  engine::GObjectPtr<GDBusProxy> portal_;
-  engine::GObjectPtr<GSettings> gnomeSettings_;
+  std::optional<uint32_t> scheme_;  // the desktop's preference last followed
+  int listener_ = 0;
 };
 
 }  // namespace tilvesen::runner

@@ -200,10 +200,27 @@ Page SiteServer::MainHostPage(SoupServerMessage* message, const std::string& pat
     ResetConnection(message);
     return Page{0, {}, {}, {}};
   }
+  if (path == "/yonlendir") {
+    return RedirectTo(QueryValue(query, "hedef").value_or(""));
+  }
   if (std::optional<Page> page = state_.pages.Main(path)) {
     return *page;
   }
   return state_.pages.NotFound();
+}
+
+// A redirect to a page of a host the stand-in answers for, over https; anything else is refused,
+// so that the service redirects nowhere else.
+Page SiteServer::RedirectTo(const std::string& target) {
+  GUri* uri = g_uri_parse(target.c_str(), G_URI_FLAGS_NONE, nullptr);
+  bool known = false;
+  if (uri != nullptr) {
+    const std::string host = g_uri_get_host(uri) != nullptr ? g_uri_get_host(uri) : "";
+    known = g_strcmp0(g_uri_get_scheme(uri), "https") == 0 && g_uri_get_port(uri) == -1 &&
+            (state_.hosts.IsMain(host) || state_.hosts.IsFrameOnly(host) || host == state_.hosts.foreign);
+    g_uri_unref(uri);
+  }
+  return known ? Redirect(302, target) : state_.pages.Status(400);
 }
 
 Page SiteServer::SignInPage(GHashTable* query) {

@@ -27,6 +27,7 @@ class SiteServer {
   void Record(SoupServerMessage* message, const std::string& host, const std::string& path);
   Page Route(SoupServerMessage* message, const std::string& host, const std::string& path, GHashTable* query);
   Page MainHostPage(SoupServerMessage* message, const std::string& path, GHashTable* query);
+  Page RedirectTo(const std::string& target);
   Page SignInPage(GHashTable* query);
   Page CompleteSignIn(SoupServerMessage* message);
   Page AcceptReport(SoupServerMessage* message, const std::string& host);

@@ -25,6 +25,15 @@ struct ProjectDescription {
 
 enum class AppLifecycleState { kResumed, kInactive, kHidden };
 
+// The state of the window the view is in. The engine watches it once for both sides: the app hears
+// it as its lifecycle, the runner as this.
+struct WindowState {
+  bool visible = false;
+  bool minimized = false;
+  bool active = false;
+  friend bool operator==(const WindowState&, const WindowState&) = default;
+};
+
 // What the app library's entry receives. It lives until the app's shutdown handler has run.
 class AppContext {
  public:
@@ -56,6 +65,10 @@ class Engine {
   virtual BinaryMessenger& GetMessenger() = 0;
   // Called once, after the app's next frame; replaces an earlier callback that has not fired.
   virtual void SetNextFrameCallback(std::function<void()> callback) = 0;
+  // The window's state now (all false before the view is in a window).
+  virtual WindowState GetWindowState() const = 0;
+  // Called with each change of the window's state; replaces an earlier handler.
+  virtual void SetWindowStateHandler(std::function<void(const WindowState&)> handler) = 0;
 };
 
 // Loads the app library, runs its entry with the app's half of the messenger and the view, and owns

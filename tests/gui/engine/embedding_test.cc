@@ -53,14 +53,21 @@ TEST_F(EmbeddingTest, RunsTheAppAndLinksBothSides) {
   EXPECT_EQ(*reply->value.Find("arguments"), EncodableValue(EncodableList{"--a", ""}));
   EXPECT_EQ(*reply->value.Find("chime"), EncodableValue("/opt/tilvesen/data/assets/assets/sounds/x.wav"));
 
-  // Shown, then hidden: the app hears both.
+  // Shown, then hidden: the app hears both, and the runner hears the window's state.
+  std::vector<WindowState> states;
+  engine->SetWindowStateHandler([&](const WindowState& state) { states.push_back(state); });
+  EXPECT_EQ(engine->GetWindowState(), WindowState{});
   GtkWidget* window = gtk_window_new();
   gtk_window_set_child(GTK_WINDOW(window), controller->GetView());
   gtk_window_present(GTK_WINDOW(window));
   ASSERT_TRUE(RunUntil([&] { return !lifecycle.empty(); }));
   EXPECT_NE(lifecycle.back(), static_cast<int32_t>(AppLifecycleState::kHidden));
+  ASSERT_FALSE(states.empty());
+  EXPECT_TRUE(states.back().visible);
+  EXPECT_EQ(engine->GetWindowState(), states.back());
   gtk_widget_set_visible(window, FALSE);
   ASSERT_TRUE(RunUntil([&] { return lifecycle.back() == static_cast<int32_t>(AppLifecycleState::kHidden); }));
+  EXPECT_FALSE(states.back().visible);
 
   // Shutting down runs the app's handler; what it sends then dies with the link.
   channelOwner.reset();

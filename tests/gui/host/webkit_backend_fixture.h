@@ -2,7 +2,8 @@
 // The backend applies no URL rules (the host does), so plain http on 127.0.0.1 serves here.
 #pragma once
 
-#include "browser/webkit_backend.h"
+#include "browser/browser_backend.h"
+#include "browser/browser_controller.h"
 
 #include "../../support/main_loop.h"
 
@@ -29,7 +30,16 @@ struct Page {
   std::string body;
 };
 
-class WebKitBackendTest : public ::testing::Test {
+struct Completion {
+  bool is_success = false;
+  WebErrorStatus web_error_status = WebErrorStatus::Unknown;
+  int32_t http_status_code = 0;
+};
+
+// The fixture is the browser's delegate and observer, as the host is.
+class WebKitBackendTest : public ::testing::Test,
+                          public WebViewDelegate,
+                          public WebViewObserver {
  protected:
   static void SetUpTestSuite() { gtk_init(); }
 
@@ -51,10 +61,10 @@ class WebKitBackendTest : public ::testing::Test {
     gtk_window_set_child(window_, GTK_WIDGET(overlay_));
     gtk_window_present(window_);
 
-    backend_ = std::make_unique<WebKitBackend>(overlay_);
+    backend_ = std::make_unique<BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     std::shared_ptr<Environment> environment;
     ASSERT_EQ(backend_->CreateEnvironment(
-                  {std::string(dir_) + "/data", std::string(dir_) + "/cache"},
+                  {{std::string(dir_) + "/data", std::string(dir_) + "/cache"}, Rules()},
                   [&](ResultCode code, std::shared_ptr<Environment> created) {
                     EXPECT_EQ(code, kOk);
                     environment = std::move(created);
@@ -71,24 +81,39 @@ class WebKitBackendTest : public ::testing::Test {
     web_view_ = controller_->GetWebView();
     ASSERT_NE(web_view_, nullptr);
     web_view_->GetSettings()->SetIsBuiltInErrorPageEnabled(false);
-    web_view_->AddNavigationStartingHandler([this](NavigationStartingArgs& args) {
-      main_starts_.push_back(args.uri);
-      if (cancel_main_ && cancel_main_(args.uri)) {
-        args.cancel = true;
-      }
-    });
-    web_view_->AddFrameNavigationStartingHandler([this](NavigationStartingArgs& args) {
-      frame_starts_.push_back(args.uri);
-      if (cancel_frame_ && cancel_frame_(args.uri)) {
-        args.cancel = true;
-      }
-    });
-    web_view_->AddNavigationCompletedHandler(
-        [this](NavigationCompletedArgs& args) { completions_.push_back(args); });
-    web_view_->AddWebMessageReceivedHandler(
-        [this](WebMessageReceivedArgs& args) { messages_.push_back(args); });
-    web_view_->AddProcessFailedHandler(
-        [this](ProcessFailedArgs& args) { process_failures_.push_back(args.kind); });
+    web_view_->SetDelegate(this);
+    web_view_->AddObserver(this);
+  }
+
+  void OnNavigationStarting(NavigationStartingArgs& args) override {
+    main_starts_.push_back(args.uri);
+    if (cancel_main_ && cancel_main_(args.uri)) {
+      args.cancel = true;
+    }
+  }
+  void OnFrameNavigationStarting(NavigationStartingArgs& args) override {
+    frame_starts_.push_back(args.uri);
+    if (cancel_frame_ && cancel_frame_(args.uri)) {
+      args.cancel = true;
+    }
+  }
+  void OnNewWindowRequested(NewWindowRequestedArgs&) override {}
+  void OnPermissionRequested(PermissionRequestedArgs&) override {}
+  void OnMoveFocusRequested(MoveFocusRequestedArgs& args) override {
+    if (focus_leaving_) {
+      focus_leaving_(args);
+    }
+  }
+  void OnLoadStarted(const std::string&) override {}
+  void OnLoadFinished(int32_t http_status_code) override {
+    completions_.push_back({true, WebErrorStatus::Unknown, http_status_code});
+  }
+  void OnLoadFailed(WebErrorStatus status) override { completions_.push_back({false, status, 0}); }
+  void OnWebMessageReceived(const WebMessageReceivedArgs& args) override {
+    messages_.push_back(args);
+  }
+  void OnProcessFailed(const ProcessFailedArgs& args) override {
+    process_failures_.push_back(args.kind);
   }
 
   void TearDown() override {
@@ -109,6 +134,9 @@ class WebKitBackendTest : public ::testing::Test {
       g_free(dir_);
     }
   }
+
+  // Without rules the browser refuses nothing before its request (plain http on loopback loads).
+  virtual std::optional<RequestRules> Rules() const { return std::nullopt; }
 
   static void DeleteTree(GFile* file) {
     g_autoptr(GFileEnumerator) children = g_file_enumerate_children(
@@ -161,7 +189,7 @@ class WebKitBackendTest : public ::testing::Test {
   char* dir_ = nullptr;
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
-  std::unique_ptr<WebKitBackend> backend_;
+  std::unique_ptr<BrowserBackend> backend_;
   std::shared_ptr<Environment> environment_;
   std::shared_ptr<Controller> controller_;
   std::shared_ptr<WebView> web_view_;
@@ -169,7 +197,8 @@ class WebKitBackendTest : public ::testing::Test {
   std::function<bool(const std::string&)> cancel_frame_;
   std::vector<std::string> main_starts_;
   std::vector<std::string> frame_starts_;
-  std::vector<NavigationCompletedArgs> completions_;
+  std::function<void(MoveFocusRequestedArgs&)> focus_leaving_;
+  std::vector<Completion> completions_;
   std::vector<WebMessageReceivedArgs> messages_;
   std::vector<ProcessFailedKind> process_failures_;
 };

@@ -1,6 +1,8 @@
 // The WebKitGTK backend against a real engine and a loopback HTTP server.
 #include "webkit_backend_fixture.h"
 
+#include "browser/page_bridge.h"
+
 namespace tilvesen::browser {
 namespace {
 
@@ -167,7 +169,7 @@ TEST_F(WebKitBackendTest, FramesCannotPostToTheApp) {
       "<html><body><script>"
       "const tries = [];"
       "try { window.chrome.webview.postMessage('frame-own'); } catch (e) { tries.push(1); }"
-      "try { window.webkit.messageHandlers.webview.postMessage("
+      "try { window.webkit.messageHandlers." + std::string(page_bridge::kHandler) + ".postMessage("
       "  {source: 'http://127.0.0.1/', json: '\"forged\"'}); } catch (e) { tries.push(2); }"
       "try { parent.chrome.webview.postMessage('frame-parent'); } catch (e) { tries.push(3); }"
       "try { parent.document.dispatchEvent(new CustomEvent('tilvesen-webview-post',"
@@ -230,7 +232,7 @@ TEST_F(WebKitBackendTest, KillingTheWebProcessReportsProcessFailed) {
   pages_["/page"] = {200, "page"};
   web_view_->Navigate(Url("/page"));
   ASSERT_TRUE(WaitForCompletions(1));
-  auto* controller = static_cast<WebKitController*>(controller_.get());
+  auto* controller = static_cast<BrowserController*>(controller_.get());
   webkit_web_view_terminate_web_process(controller->page()->widget());
   ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }));
   EXPECT_EQ(process_failures_[0], ProcessFailedKind::RenderProcessExited);
@@ -251,7 +253,7 @@ TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
 }
 
 TEST_F(WebKitBackendTest, VisibilityAndBoundsReachTheWidget) {
-  auto* controller = static_cast<WebKitController*>(controller_.get());
+  auto* controller = static_cast<BrowserController*>(controller_.get());
   controller_->SetIsVisible(false);
   EXPECT_FALSE(gtk_widget_get_visible(controller->container()));
   controller_->SetIsVisible(true);

@@ -28,12 +28,12 @@ TEST_F(WebKitFocusTest, TabCyclesWithinThePage) {
                      "</body></html>"};
   std::vector<MoveFocusReason> leaving;
   // What the host does: keep the request and move the focus back in from the other end.
-  controller_->AddMoveFocusRequestedHandler([&](MoveFocusRequestedArgs& args) {
+  focus_leaving_ = [&](MoveFocusRequestedArgs& args) {
     leaving.push_back(args.reason);
     args.handled = true;
     controller_->MoveFocus(args.reason == MoveFocusReason::Previous ? MoveFocusReason::Previous
                                                                      : MoveFocusReason::Next);
-  });
+  };
   auto focused = [&] { return messages_.empty() ? std::string() : messages_.back().json; };
 
   web_view_->Navigate(Url("/form"));

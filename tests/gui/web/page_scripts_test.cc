@@ -36,9 +36,11 @@ class PageScriptsTest : public WebKitBackendTest {
     web_view_->AddScriptToExecuteOnDocumentCreated(PageScripts::bridge());
     web_view_->AddScriptToExecuteOnDocumentCreated(PageScripts::pageState());
     bridge_.onPageState = [this](const PageState& state) { states_.push_back(state); };
-    web_view_->AddWebMessageReceivedHandler([this](WebMessageReceivedArgs& args) {
-      engine::Spawn(Answer(args.json));
-    });
+  }
+
+  void OnWebMessageReceived(const WebMessageReceivedArgs& args) override {
+    WebKitBackendTest::OnWebMessageReceived(args);
+    engine::Spawn(Answer(args.json));
   }
 
   engine::Task<void> Answer(std::string json) {

@@ -1,5 +1,7 @@
 #include "host/url_rules.h"
 
+#include "url_rules_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,11 +9,6 @@
 
 namespace tilvesen::host {
 namespace {
-
-// M is a main host as stored, W the same name with "www." in front (not a
-// main host), O any other host.
-const HostSet kMain = MakeHostSet({"m.example", "second.example"});
-const HostSet kFrames = MakeHostSet({"m.example", "Accounts.Example"});
 
 struct ParseCase {
   std::string url;
@@ -77,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"about:blank", "about", "", -1},
         ParseCase{"https://\xC3\x9C.example/", "https", "\xC3\x9C.example", -1}));
 
-struct ClassifyCase {
-  std::string url;
-  UrlDisposition verdict;
-};
+using cases::ClassifyCase;
+using cases::FrameCase;
+using cases::kFrames;
+using cases::kMain;
 
 class ClassifyMainUrlTest : public testing::TestWithParam<ClassifyCase> {};
 
@@ -89,52 +86,12 @@ TEST_P(ClassifyMainUrlTest, GivesTheVerdict) {
   EXPECT_EQ(ClassifyMainUrl(c.url, kMain), c.verdict) << c.url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClassifyMainUrlTest,
-    testing::Values(
-        ClassifyCase{"https://M.EXAMPLE/path", UrlDisposition::Allow},
-        ClassifyCase{"HTTPS://m.example/path", UrlDisposition::Allow},
-        ClassifyCase{"https://second.example", UrlDisposition::Allow},
-        ClassifyCase{"https://m.example:443/", UrlDisposition::Allow},
-        ClassifyCase{"https://m.example:+443/", UrlDisposition::Allow},
-        ClassifyCase{"https://m.example:/", UrlDisposition::Allow},
-        ClassifyCase{"https://m.example:8443/", UrlDisposition::OpenExternally},
-        ClassifyCase{"https://m.example:x/", UrlDisposition::OpenExternally},
-        ClassifyCase{"https://m.example:4294967739/", UrlDisposition::OpenExternally},
-        ClassifyCase{"http://m.example:8080/x", UrlDisposition::UpgradeToHttps},
-        ClassifyCase{"http://m.example/", UrlDisposition::UpgradeToHttps},
-        ClassifyCase{"HtTp://M.example/", UrlDisposition::UpgradeToHttps},
-        ClassifyCase{"https://name@m.example/", UrlDisposition::Allow},
-        ClassifyCase{"https://m.example@o.example/", UrlDisposition::OpenExternally},
-        ClassifyCase{"https://www.m.example/", UrlDisposition::OpenExternally},
-        ClassifyCase{"https://m.example./", UrlDisposition::OpenExternally},
-        ClassifyCase{"http://o.example/", UrlDisposition::OpenExternally},
-        ClassifyCase{"https:m.example", UrlDisposition::Block},
-        ClassifyCase{"https:///x", UrlDisposition::Block},
-        ClassifyCase{"http://", UrlDisposition::Block},
-        ClassifyCase{"mailto:name", UrlDisposition::OpenExternally},
-        ClassifyCase{"MAILTO:name@o.example", UrlDisposition::OpenExternally},
-        ClassifyCase{"tel:+905551112233", UrlDisposition::OpenExternally},
-        ClassifyCase{"sms:+905551112233", UrlDisposition::OpenExternally},
-        ClassifyCase{"about:blank", UrlDisposition::Block},
-        ClassifyCase{"data:text/html,hi", UrlDisposition::Block},
-        ClassifyCase{"javascript:alert(1)", UrlDisposition::Block},
-        ClassifyCase{"file:///etc/passwd", UrlDisposition::Block},
-        ClassifyCase{"blob:https://m.example/1234", UrlDisposition::Block},
-        ClassifyCase{"ftp://m.example/", UrlDisposition::Block},
-        ClassifyCase{"m.example/path", UrlDisposition::Block},
-        ClassifyCase{"", UrlDisposition::Block},
-        ClassifyCase{":https://m.example/", UrlDisposition::Block}));
+INSTANTIATE_TEST_SUITE_P(Table, ClassifyMainUrlTest, testing::ValuesIn(cases::kMainCases));
 
 TEST(ClassifyMainUrl, EmptyHostSetAllowsNothing) {
   EXPECT_EQ(ClassifyMainUrl("https://m.example/", HostSet{}), UrlDisposition::OpenExternally);
   EXPECT_EQ(ClassifyMainUrl("http://m.example/", HostSet{}), UrlDisposition::OpenExternally);
 }
-
-struct FrameCase {
-  std::string url;
-  bool allowed;
-};
 
 class IsAllowedFrameUrlTest : public testing::TestWithParam<FrameCase> {};
 
@@ -143,20 +100,7 @@ TEST_P(IsAllowedFrameUrlTest, GivesTheVerdict) {
   EXPECT_EQ(IsAllowedFrameUrl(c.url, kFrames), c.allowed) << c.url;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IsAllowedFrameUrlTest,
-    testing::Values(FrameCase{"about:blank", true}, FrameCase{"about:srcdoc", true},
-                    FrameCase{"about:blank#top", false}, FrameCase{"ABOUT:BLANK", false},
-                    FrameCase{"about:srcdoc?x", false},
-                    FrameCase{"https://accounts.example/login", true},
-                    FrameCase{"https://ACCOUNTS.example:443/", true},
-                    FrameCase{"https://m.example/", true},
-                    FrameCase{"https://m.example:8443/", false},
-                    FrameCase{"http://m.example/", false},
-                    FrameCase{"https://second.example/", false},
-                    FrameCase{"https://www.accounts.example/", false},
-                    FrameCase{"data:text/html,hi", false}, FrameCase{"", false},
-                    FrameCase{":x", false}));
+INSTANTIATE_TEST_SUITE_P(Table, IsAllowedFrameUrlTest, testing::ValuesIn(cases::kFrameCases));
 
 TEST(MakeHostSet, LowerCasesAndKeepsEverythingElse) {
   const HostSet set = MakeHostSet({"A.Example", "a.example", " b.example", "c.example.", "*.d"});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/fake_backend.h"
+#include "fake_browser/fake_backend.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
 #include "fake_host_window.h"
@@ -89,12 +89,13 @@ class PreparedBackend : public browser::Backend {
       owner_.pending_controller_ = std::move(done);
       return browser::kOk;
     }
+    void SetRequestRules(const browser::RequestRules&) override {}
 
    private:
     PreparedBackend& owner_;
   };
 
-  ResultCode CreateEnvironment(const browser::ProfileFolders&, EnvironmentDone done) override {
+  ResultCode CreateEnvironment(const browser::EnvironmentOptions&, EnvironmentDone done) override {
     pending_environment_ = std::move(done);
     return browser::kOk;
   }
@@ -250,14 +251,8 @@ TEST_F(WebViewHostTest, CreationConfiguresTheBrowserInOrderAndOpensTheHomePage) 
       "IsPasswordAutosaveEnabled=false",
       "IsGeneralAutofillEnabled=false",
       "IsReputationCheckingRequired=true",
-      "add NavigationStarting",
-      "add FrameNavigationStarting",
-      "add NavigationCompleted",
-      "add NewWindowRequested",
-      "add PermissionRequested",
-      "add WebMessageReceived",
-      "add ProcessFailed",
-      "add MoveFocusRequested",
+      "SetDelegate",
+      "AddObserver",
       "SetDefaultBackgroundColor FF0A1228",
       "SetIsVisible true",
       "AddScript bridge();",
@@ -342,7 +337,7 @@ TEST_F(WebViewHostTest, UserAgentAndSettingsFollowWhatTheBrowserOffers) {
     }
     EXPECT_EQ(Contains(log, "IsScriptEnabled=true"), c.has_settings);
     // The rest of the creation goes on regardless.
-    EXPECT_TRUE(Contains(log, "add ProcessFailed"));
+    EXPECT_TRUE(Contains(log, "AddObserver"));
     EXPECT_TRUE(Contains(log, "Navigate https://tilvesen.example/"));
   }
 }
@@ -477,6 +472,23 @@ TEST_F(WebViewHostTest, ASecondCreateWhileCreatingReplacesTheConfigurationAndSta
   EXPECT_TRUE(Contains(log, "UserAgent=Mozilla/5.0 (X11; Linux x86_64) Fake/1.0 Second/1"));
   EXPECT_TRUE(Contains(log, "SetDefaultBackgroundColor FF112233"));
   EXPECT_TRUE(Contains(log, "Navigate https://other.example/start"));
+}
+
+TEST_F(WebViewHostTest, TheBrowserRefusesBeforeTheRequestByTheHostsOfTheLatestCreate) {
+  const browser::RequestRules first{{"tilvesen.example", "www.tilvesen.example"},
+                                    {"accounts.example", "tilvesen.example"}};
+  Call("create", EncodableValue(CreateArguments()));
+  ASSERT_EQ(backend_.rules.size(), 1u);
+  EXPECT_EQ(backend_.rules[0], first);
+  // Changed while the browser is being made, and again once it is there.
+  Call("create", EncodableValue(With(CreateArguments(), "frameHosts", EncodableList{"Auth.Example"})));
+  environment_ = backend_.CompleteEnvironment(browser::kOk);
+  ASSERT_FALSE(environment_->request_rules.empty());
+  EXPECT_EQ(environment_->request_rules.back(),
+            (browser::RequestRules{first.main_hosts, {"auth.example"}}));
+  Call("create", EncodableValue(With(CreateArguments(), "mainHosts", EncodableList{"Other.Example"})));
+  EXPECT_EQ(environment_->request_rules.back(),
+            (browser::RequestRules{{"other.example"}, first.frame_hosts}));
 }
 
 TEST_F(WebViewHostTest, ASecondCreateAfterCreationChangesHostsAtOnceAndNothingElse) {
@@ -960,7 +972,8 @@ TEST_F(WebViewHostTest, ProcessFailuresAreReportedForTheBrowserAndRenderProcesse
     EXPECT_TRUE(Contains(log, "UserAgent=Mozilla/5.0 (X11; Linux x86_64) Fake/1.0 Tilvesen/6.3.0"));
     EXPECT_TRUE(Contains(log, "AddScript bridge();"));
     EXPECT_TRUE(Contains(log, "SetDefaultBackgroundColor FF0A1228"));
-    EXPECT_EQ(second->web_view()->HandlerCount(), 7u);
+    EXPECT_TRUE(second->web_view()->events().HasDelegate());
+    EXPECT_EQ(second->web_view()->events().ObserverCount(), 1u);
     EXPECT_EQ(log.back(), "MoveFocus 0");
     EXPECT_TRUE(Contains(log, std::string("Navigate ") + kPage));
     EXPECT_FALSE(Contains(log, std::string("Navigate ") + kHome));

@@ -1,0 +1,19 @@
+// The entry point of the browser layer.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "browser/browser_types.h"
+#include "browser/environment.h"
+
+namespace tilvesen::browser {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  using EnvironmentDone = std::function<void(ResultCode, std::shared_ptr<Environment>)>;
+  virtual ResultCode CreateEnvironment(const EnvironmentOptions& options, EnvironmentDone done) = 0;
+};
+
+}  // namespace tilvesen::browser

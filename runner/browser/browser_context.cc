@@ -1,0 +1,119 @@
+#include "browser/browser_context.h"
+
+#include <stdlib.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tilvesen::browser {
+
+using engine::GObjectPtr;
+using engine::RefObject;
+
+namespace {
+
+GVariant* StringList(const std::vector<std::string>& items) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+  for (const auto& item : items) {
+    g_variant_builder_add(&builder, "s", item.c_str());
+  }
+  return g_variant_builder_end(&builder);
+}
+
+// What the request guard reads: "(asas)", the main hosts and the frame hosts.
+GVariant* RulesVariant(const RequestRules& rules) {
+  return g_variant_new("(@as@as)", StringList(rules.main_hosts), StringList(rules.frame_hosts));
+}
+
+// The web process sees the real folder: a symbolic link on the way is not mounted into its
+// sandbox.
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  return real ? std::string(real.get()) : path;
+}
+
+struct ClearCacheCall {
+  GObjectPtr<WebKitWebsiteDataManager> manager;
+  std::function<void(ResultCode)> done;
+};
+
+void OnCacheCleared(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ClearCacheCall> call(static_cast<ClearCacheCall*>(data));
+  GError* error = nullptr;
+  const gboolean ok =
+      webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+  g_clear_error(&error);
+  call->done(ok ? kOk : kFail);
+}
+
+}  // namespace
+
+ResultCode BrowserContext::ClearDiskCache(std::function<void(ResultCode)> done) {
+  WebKitWebsiteDataManager* manager =
+      webkit_network_session_get_website_data_manager(session_.get());
+  if (manager == nullptr) {
+    return kFail;
+  }
+  auto* call = new ClearCacheCall{RefObject(manager), std::move(done)};
+  webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
+                                    OnCacheCleared, call);
+  return kOk;
+}
+
+BrowserContext::BrowserContext(const EnvironmentOptions& options,
+                               const std::string& web_process_folder) {
+  const char* data = options.folders.data.empty() ? nullptr : options.folders.data.c_str();
+  const char* cache = options.folders.cache.empty() ? nullptr : options.folders.cache.c_str();
+  session_.reset(webkit_network_session_new(data, cache));
+  context_.reset(webkit_web_context_new());
+  webkit_web_context_register_uri_scheme(context_.get(), request_refusal::kScheme, OnRefusedRequest,
+                                         this, nullptr);
+  if (options.rules) {
+    const std::string folder = RealPath(web_process_folder);
+    // Before the first web process starts; a folder outside its sandbox is silently not loaded.
+    webkit_web_context_add_path_to_sandbox(context_.get(), folder.c_str(), TRUE);
+    webkit_web_context_set_web_process_extensions_directory(context_.get(), folder.c_str());
+    rules_ = options.rules;
+    webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(),
+                                                                           RulesVariant(*rules_));
+  }
+}
+
+void BrowserContext::SetRules(const RequestRules& rules) {
+  if (!rules_ || *rules_ == rules) {
+    return;
+  }
+  rules_ = rules;
+  webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(),
+                                                                         RulesVariant(rules));
+  webkit_web_context_send_message_to_all_extensions(
+      context_.get(), webkit_user_message_new(request_refusal::kRulesMessage, RulesVariant(rules)));
+}
+
+BrowserContext::~BrowserContext() { listeners_.clear(); }
+
+void BrowserContext::Listen(WebKitWebView* view, RefusalListener listener) {
+  listeners_[view] = std::move(listener);
+}
+
+void BrowserContext::StopListening(WebKitWebView* view) { listeners_.erase(view); }
+
+void BrowserContext::OnRefusedRequest(WebKitURISchemeRequest* request, gpointer data) {
+  auto* self = static_cast<BrowserContext*>(data);
+  GObjectPtr<WebKitURISchemeRequest> held(RefObject(request));
+  const auto refused = request_refusal::Decode(webkit_uri_scheme_request_get_uri(request));
+  const auto it = self->listeners_.find(webkit_uri_scheme_request_get_web_view(request));
+  // The page hears of it before the failure the engine reports for it.
+  if (refused && it != self->listeners_.end()) {
+    const RefusalListener listener = it->second;
+    listener(*refused);
+  }
+  // Failing it keeps the old page; nothing has left the machine.
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "Refused");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+}  // namespace tilvesen::browser

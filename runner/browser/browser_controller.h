@@ -1,0 +1,45 @@
+// The browser placed in the window: its page's view in a focus bin, added as an overlay child
+// of the window's GtkOverlay, above the engine's view that is the overlay's main child.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+
+#include "browser/browser_page.h"
+#include "browser/controller.h"
+#include "engine/gobject_ptr.h"
+
+namespace tilvesen::browser {
+
+class BrowserController final : public Controller {
+ public:
+  BrowserController(GtkOverlay* overlay, std::shared_ptr<BrowserPage> page);
+  ~BrowserController() override;
+  BrowserController(const BrowserController&) = delete;
+  BrowserController& operator=(const BrowserController&) = delete;
+
+  std::shared_ptr<WebView> GetWebView() override { return page_; }
+  void SetIsVisible(bool visible) override;
+  void SetBounds(const Rect& bounds) override;
+  void MoveFocus(MoveFocusReason reason) override;
+  void SetDefaultBackgroundColor(Color color) override;
+  void Close() override;
+
+  BrowserPage* page() const { return page_.get(); }
+  GtkWidget* container() const { return container_; }
+
+ private:
+  static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
+                                  gpointer self);
+  static bool OnFocusLeaving(MoveFocusReason reason, void* self);
+
+  engine::GObjectPtr<GtkOverlay> overlay_;
+  std::shared_ptr<BrowserPage> page_;
+  GtkWidget* container_ = nullptr;  // owned by the overlay while placed
+  std::optional<Rect> bounds_;
+  bool closed_ = false;
+};
+
+}  // namespace tilvesen::browser

@@ -1,0 +1,15 @@
+// The permission kinds an engine request stands for: user media gives one per device kind.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <vector>
+
+#include "browser/browser_types.h"
+
+namespace tilvesen::browser {
+
+// Never empty: a request of no known kind is UnknownPermission.
+std::vector<PermissionKind> PermissionKindsOf(WebKitPermissionRequest* request);
+
+}  // namespace tilvesen::browser
