@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../unit/core/temp_folder.h"
-#include "../../unit/update/manifest_server.h"
+#include "manifest_server/manifest_server.h"
 #include "../core/gtk_test_support.h"
 #include "l10n/app_localizations.h"
 #include "src/app.h"

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "../../support/main_loop.h"
-#include "manifest_server.h"
+#include "manifest_server/manifest_server.h"
 
 namespace tilvesen {
 namespace {
