@@ -5,10 +5,11 @@
 
 #include "engine/embedding.h"
 #include "engine/task.h"
+#include "src/app_lifecycle.h"
+#include "src/home_screen.h"
+#include "src/launch_sound.h"
 #include "src/startup.h"
 #include "src/status_view/loading_view.h"
-#include "src/url_launcher.h"
-#include "src/web_surface_screen.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ using tilvesen::engine::AppContext;
 // Everything the app keeps between its entry and its shutdown.
 struct RunningApp {
   AppContext* context = nullptr;
-  tilvesen::DesktopUrlLauncher launcher;
-  // Built by the root and released before it.
-  std::unique_ptr<tilvesen::WebSurfaceScreen> screen;
+  tilvesen::AppLifecycle lifecycle;
   std::unique_ptr<tilvesen::TilvesenApp> root;
   tilvesen::engine::TaskScope tasks;
 };
@@ -46,11 +45,9 @@ tilvesen::engine::Task<void> Start(RunningApp* app) {
   // A named value, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
   tilvesen::StartUpParts parts{
       .precacheLogo = [logo] { return tilvesen::LoadingView::precacheLogo(logo); },
-      // The web surface fills the window; it creates the browser after its first frame.
       .buildScreen =
           [app](tilvesen::TilvesenApp& root) {
-            app->screen = std::make_unique<tilvesen::WebSurfaceScreen>(root, app->context->Messenger(), app->launcher);
-            return app->screen->widget();
+            return tilvesen::HomeScreen::create(root, app->lifecycle, app->context->Messenger());
           },
   };
   app->root = co_await tilvesen::startTilvesen(std::move(parts));
@@ -65,10 +62,14 @@ extern "C" __attribute__((visibility("default"))) int tilvesen_app_main(AppConte
   SilenceFrameworkMessages();
   auto* app = new RunningApp();
   app->context = context;
+  tilvesen::LaunchSound::attach(&context->Messenger());
+  context->SetLifecycleHandler([app](tilvesen::AppLifecycleState state) { app->lifecycle.report(state); });
   context->SetShutdownHandler([app] {
-    // The screen goes before the root it listens to, the root before the tasks that may refer to it.
-    app->screen.reset();
+    // The view lets go of the root's frame first, so that the screen goes with the root, while the
+    // channels still work; the root goes before the tasks that may still refer to it.
+    app->context->SetContent(nullptr);
     app->root.reset();
+    tilvesen::LaunchSound::attach(nullptr);
     delete app;
   });
   app->tasks.Spawn(Start(app));

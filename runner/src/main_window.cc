@@ -35,6 +35,8 @@ bool MainWindow::OnCreate() {
   engine::Engine* engine = view_controller_->GetEngine();
   // Plugins: the Linux edition needs none; the app reaches GLib's services directly.
   launch_sound_channel_ = std::make_unique<engine::MethodChannel>(engine->GetMessenger(), kLaunchSoundChannel);
+  launch_chime_ = std::make_unique<LaunchChime>(ChimeFilePath(engine::ExecutableFolder(), project_.assetsPath));
+  launch_chime_->Attach(*launch_sound_channel_);
   gtk_overlay_set_child(overlay_, view_controller_->GetView());
   gtk_widget_grab_focus(view_controller_->GetView());
   // The browser goes above the view, in the same overlay.
@@ -79,6 +81,7 @@ void MainWindow::OnWindowDestroy(GtkWidget*, gpointer data) {
 // Channel first, then the browser host, then the engine, which shuts the app down.
 void MainWindow::OnDestroyed() {
   launch_sound_channel_.reset();
+  launch_chime_.reset();
   web_view_host_.reset();
   browser_backend_.reset();
   view_controller_.reset();

@@ -10,6 +10,7 @@
 #include "engine/method_channel.h"
 #include "host/host_window.h"
 #include "host/web_view_host.h"
+#include "launch_chime.h"
 #include "title_bar.h"
 
 namespace tilvesen::runner {
@@ -56,6 +57,7 @@ class MainWindow final : public host::HostWindow {
   std::unique_ptr<browser::Backend> browser_backend_;
   std::unique_ptr<host::WebViewHost> web_view_host_;
   std::unique_ptr<engine::MethodChannel> launch_sound_channel_;
+  std::unique_ptr<LaunchChime> launch_chime_;
 };
 
 }  // namespace tilvesen::runner

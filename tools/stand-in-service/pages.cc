@@ -176,7 +176,19 @@ constexpr std::string_view kScript = R"js((function () {
     report({kind: 'frame-post', attempts: attempts});
   }
 
+  // What the app's announcer region says, each time it says something.
+  function watchAnnouncer() {
+    var last = '';
+    new MutationObserver(function () {
+      var region = document.getElementById('tilvesen-app-announcer');
+      var text = region ? region.textContent : '';
+      if (text && text !== last) { report({kind: 'announced', text: text}); }
+      last = text;
+    }).observe(document.documentElement, {childList: true, subtree: true, characterData: true});
+  }
+
   function start() {
+    watchAnnouncer();
     report({kind: 'load', embedded: !!window.__TILVESEN_EMBEDDED_APP__,
             bridge: !!bridge(), pageState: !!window.__tilvesenPageState});
     setupSignIn();

@@ -4,6 +4,10 @@
   atspi.py window TITLE [--timeout S]   an application has a top-level window named TITLE
   atspi.py name TEXT [--timeout S]      some accessible object's name or description is TEXT
   atspi.py dump [--timeout S]           prints the tree, for debugging
+  atspi.py press NAME [--timeout S]     presses the button named NAME (its first action)
+  atspi.py gone TEXT [--timeout S]      no accessible object's name or description is TEXT
+  atspi.py announcements --timeout S    prints "ready", then the new name of every alert whose name
+                                        changes, one a line, until the timeout
 
 Exits 0 when found, 1 when not found within the timeout, 2 on a usage error.
 """
@@ -48,6 +52,15 @@ def texts(node):
             value = None
         if value:
             out.append(value)
+    # A page's text (a live region's, for one) is content, not a name.
+    try:
+        text = node.get_text_iface()
+        if text is not None:
+            value = text.get_text(0, min(text.get_character_count(), 2000))
+            if value and value not in out:
+                out.append(value)
+    except Exception:
+        pass
     return out
 
 
@@ -68,6 +81,16 @@ def find_name(text):
     return any(text in texts(node) for _, node in walk(Atspi.get_desktop(0)))
 
 
+def press(name):
+    for _, node in walk(Atspi.get_desktop(0)):
+        try:
+            if node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == name:
+                return node.get_action_iface().do_action(0)
+        except Exception:
+            continue
+    return False
+
+
 def dump():
     for depth, node in walk(Atspi.get_desktop(0)):
         try:
@@ -75,6 +98,31 @@ def dump():
         except Exception:
             role = "?"
         print("  " * depth + role + " " + " | ".join(repr(t) for t in texts(node)))
+    return True
+
+
+def announcements(timeout):
+    """Prints what alert nodes say: how an application speaks to the screen reader."""
+    from gi.repository import GLib
+
+    def on_name(event):
+        try:
+            if event.source.get_role() in (Atspi.Role.ALERT, Atspi.Role.NOTIFICATION):
+                # The event carries the new name; the node may have changed again since.
+                name = event.any_data if isinstance(event.any_data, str) else event.source.get_name()
+                if name:
+                    print(name, flush=True)
+        except Exception:  # the sender may be gone
+            pass
+
+    listener = Atspi.EventListener.new(on_name)
+    listener.register("object:property-change:accessible-name")
+    # Applications report only the nodes a client has seen: look at every tree once.
+    for _ in walk(Atspi.get_desktop(0)):
+        pass
+    print("ready", flush=True)
+    GLib.timeout_add(int(timeout * 1000), lambda: Atspi.event_quit() and False)
+    Atspi.event_main()
     return True
 
 
@@ -95,8 +143,15 @@ def main(argv):
         check = lambda: find_window(rest[0])  # noqa: E731
     elif command == "name" and len(rest) == 1:
         check = lambda: find_name(rest[0])  # noqa: E731
+    elif command == "gone" and len(rest) == 1:
+        check = lambda: not find_name(rest[0])  # noqa: E731
+    elif command == "press" and len(rest) == 1:
+        check = lambda: press(rest[0])  # noqa: E731
     elif command == "dump" and not rest:
         return 0 if dump() else 1
+    elif command == "announcements" and not rest:
+        Atspi.set_timeout(2000, 5000)
+        return 0 if announcements(timeout) else 1
     else:
         return 2
     Atspi.set_timeout(2000, 5000)
