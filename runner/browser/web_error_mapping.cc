@@ -41,6 +41,9 @@ constexpr std::array kRules = {
     ErrorRule{kGio, G_IO_ERROR_TIMED_OUT, S::Timeout},
     // Also G_IO_ERROR_BROKEN_PIPE, which has the same value.
     ErrorRule{kGio, G_IO_ERROR_CONNECTION_CLOSED, S::ConnectionReset},
+    // The server closed the connection before the whole response came ("Connection terminated
+    // unexpectedly"), as when the service goes away during a load.
+    ErrorRule{kGio, G_IO_ERROR_PARTIAL_INPUT, S::ConnectionReset},
     ErrorRule{kGio, G_IO_ERROR_NOT_CONNECTED, S::Disconnected},
     ErrorRule{kGio, G_IO_ERROR_PROXY_FAILED, S::CannotConnect},
     ErrorRule{kGio, G_IO_ERROR_PROXY_NOT_ALLOWED, S::CannotConnect},

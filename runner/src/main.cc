@@ -1,43 +1,79 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include "arguments.h"
 #include "engine/embedding.h"
 #include "main_window.h"
+#include "renderer_choice.h"
+#include "window_placement_store.h"
 
 namespace {
+
+constexpr const char* kApplicationId = "com.tessaro.Tilvesen";
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
 
 struct Runner {
   tilvesen::engine::ProjectDescription project;
   std::unique_ptr<tilvesen::runner::MainWindow> window;
+  std::unique_ptr<tilvesen::runner::WindowPlacementStore> placementStore;
   int exitCode = 0;
 };
 
 void OnActivate(GtkApplication* application, gpointer data) {
   auto* runner = static_cast<Runner*>(data);
   if (runner->window) {
-    runner->window->Show();
+    // A second start, or the desktop activating the app: bring back the window there is. One the
+    // app has not drawn yet shows itself after its first frame.
+    if (runner->window->Handle() != nullptr && gtk_widget_get_visible(GTK_WIDGET(runner->window->Handle()))) {
+      runner->window->Restore();
+      runner->window->BringToFront();
+    }
     return;
   }
+  runner->placementStore =
+      std::make_unique<tilvesen::runner::WindowPlacementStore>(tilvesen::runner::WindowPlacementStore::DefaultFolder());
+  auto placement = runner->placementStore->Restore(gdk_display_get_default(), kDefaultWidth, kDefaultHeight);
   runner->window = std::make_unique<tilvesen::runner::MainWindow>(runner->project);
-  if (!runner->window->Create(application, "Tilvesen", 1280, 720)) {
+  if (!runner->window->Create(application, "Tilvesen", placement ? placement->width : kDefaultWidth,
+                              placement ? placement->height : kDefaultHeight)) {
     runner->window.reset();
     runner->exitCode = 1;
+    return;
   }
+  runner->window->SetStartMaximized(placement && placement->maximized);
+  runner->placementStore->Track(runner->window->Handle(), placement);
+}
+
+// The session ending, or a plain kill: close the window as the user would, so its state is saved.
+gboolean OnTerminate(gpointer data) {
+  g_application_quit(G_APPLICATION(data));
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tilvesen::runner::ApplyRendererChoice();
   Runner runner;
   runner.project = tilvesen::engine::ProjectDescription::FromDataFolder("data");
   runner.project.entrypointArguments = tilvesen::runner::ConvertArguments(argc, argv);
 
-  // Not unique: each start is a window of its own, as the user expects of this program.
-  GtkApplication* application = gtk_application_new("com.tessaro.Tilvesen", G_APPLICATION_NON_UNIQUE);
+  // One instance per session: a second start activates the first (which raises its window) and
+  // ends with 0. Without a session bus each start runs on its own.
+  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(application, "activate", G_CALLBACK(&OnActivate), &runner);
+  gtk_window_set_default_icon_name(kApplicationId);
+  guint terminate = g_unix_signal_add(SIGTERM, &OnTerminate, application);
+  guint hangUp = g_unix_signal_add(SIGHUP, &OnTerminate, application);
   // The arguments belong to the app, not to GApplication's option parser.
   int status = g_application_run(G_APPLICATION(application), 0, nullptr);
+  g_source_remove(terminate);
+  g_source_remove(hangUp);
   runner.window.reset();
+  runner.placementStore.reset();
   g_object_unref(application);
   return runner.exitCode != 0 ? runner.exitCode : status;
 }

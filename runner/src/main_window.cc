@@ -55,7 +55,11 @@ bool MainWindow::Show() {
     return false;
   }
   bool wasVisible = gtk_widget_get_visible(GTK_WIDGET(window_));
-  gtk_window_unmaximize(window_);
+  if (start_maximized_ && !wasVisible) {
+    gtk_window_maximize(window_);
+  } else {
+    gtk_window_unmaximize(window_);
+  }
   gtk_window_present(window_);
   return wasVisible;
 }

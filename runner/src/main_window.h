@@ -26,8 +26,10 @@ class MainWindow final : public host::HostWindow {
 
   // Creates the window and everything in it; false when the app cannot start (nothing is shown).
   bool Create(GtkApplication* application, const std::string& title, int width, int height);
-  // Shows the window in its normal state; returns whether it was visible before.
+  // Shows the window, the first time maximised when SetStartMaximized asked for it and in its
+  // normal state otherwise; returns whether it was visible before.
   bool Show();
+  void SetStartMaximized(bool maximized) { start_maximized_ = maximized; }
   void Destroy();
 
   GtkWindow* Handle() const { return window_; }
@@ -49,6 +51,7 @@ class MainWindow final : public host::HostWindow {
   void OnWindowState(const engine::WindowState& state);
 
   engine::ProjectDescription project_;
+  bool start_maximized_ = false;
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
   std::unique_ptr<TitleBar> titleBar_;

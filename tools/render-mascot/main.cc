@@ -26,8 +26,7 @@ std::optional<double> number(std::string_view text, double low, double high) {
   const std::string owned(text);
   char* end = nullptr;
   const double value = std::strtod(owned.c_str(), &end);
-  if (owned.empty() || end != owned.c_str() + owned.size() || !std::isfinite(value) || value < low ||
-      value > high) {
+  if (owned.empty() || end != owned.c_str() + owned.size() || !std::isfinite(value) || value < low || value > high) {
     return std::nullopt;
   }
   return value;

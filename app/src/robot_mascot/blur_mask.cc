@@ -90,8 +90,7 @@ BlurMask::~BlurMask() {
   }
 }
 
-void BlurMask::blur(uint8_t* pixels, int width, int height, int stride, double sigma,
-                    std::vector<uint8_t>& scratch) {
+void BlurMask::blur(uint8_t* pixels, int width, int height, int stride, double sigma, std::vector<uint8_t>& scratch) {
   // Below half a pixel a blur would not change a pixel.
   if (!(sigma >= 0.5) || width <= 0 || height <= 0) {
     return;
@@ -181,10 +180,26 @@ cairo_t* BlurMask::begin(cairo_t* target, double sigma, double x0, double y0, do
   return _context;
 }
 
+void BlurMask::finish(cairo_t* target, cairo_pattern_t* source) {
+  cairo_surface_flush(_surface);
+  blur(cairo_image_surface_get_data(_surface), _width, _height, cairo_image_surface_get_stride(_surface), _sigmaPixels,
+       _scratch);
+  cairo_surface_mark_dirty(_surface);
+  cairo_save(target);
+  // Set while the target's own user space is in force, the source keeps to it.
+  cairo_set_source(target, source);
+  cairo_identity_matrix(target);
+  cairo_new_path(target);
+  cairo_rectangle(target, _originX, _originY, _width / _scale, _height / _scale);
+  cairo_clip(target);
+  cairo_mask_surface(target, _surface, _originX, _originY);
+  cairo_restore(target);
+}
+
 void BlurMask::finish(cairo_t* target, uint32_t rgb, double opacity) {
   cairo_surface_flush(_surface);
-  blur(cairo_image_surface_get_data(_surface), _width, _height, cairo_image_surface_get_stride(_surface),
-       _sigmaPixels, _scratch);
+  blur(cairo_image_surface_get_data(_surface), _width, _height, cairo_image_surface_get_stride(_surface), _sigmaPixels,
+       _scratch);
   cairo_surface_mark_dirty(_surface);
   cairo_save(target);
   cairo_identity_matrix(target);

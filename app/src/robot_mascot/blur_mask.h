@@ -24,10 +24,13 @@ class BlurMask {
   cairo_t* begin(cairo_t* target, double sigma, double x0, double y0, double x1, double y1);
   // Blurs what was drawn since begin() and paints `argb` at `opacity` through it onto the target.
   void finish(cairo_t* target, uint32_t rgb, double opacity);
+  // The same with `source` (in the target's current user space) in place of a colour. With a
+  // sigma of 0 this fills a shape in one step: Cairo composites a turned or shaped fill with a
+  // gradient one row at a time, each row at a high fixed cost.
+  void finish(cairo_t* target, cairo_pattern_t* source);
 
   // Blurs an 8-bit coverage buffer in place; exposed for its tests.
-  static void blur(uint8_t* pixels, int width, int height, int stride, double sigma,
-                   std::vector<uint8_t>& scratch);
+  static void blur(uint8_t* pixels, int width, int height, int stride, double sigma, std::vector<uint8_t>& scratch);
 
  private:
   void _ensure(int width, int height, double scale);

@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "src/robot_mascot/mascot_frames.h"
 #include "src/robot_mascot/robot_painter.h"
 
 using tilvesen::RobotMascot;
@@ -17,6 +19,7 @@ struct _TilvesenRobotMascot {
   GtkWidget parent_instance;
   double size;
   RobotPainter* painter;
+  tilvesen::MascotFrames* frames;
   std::function<void()>* onWave;
   bool waved;
   bool disposed;
@@ -144,8 +147,8 @@ void onAnimationsChanged(GObject*, GParamSpec*, gpointer data) { readEnvironment
 
 void onSurfaceState(GObject*, GParamSpec*, gpointer data) { updateTicking(TILVESEN_ROBOT_MASCOT(data)); }
 
-void measureMascot(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural,
-                   int* minimumBaseline, int* naturalBaseline) {
+void measureMascot(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural, int* minimumBaseline,
+                   int* naturalBaseline) {
   auto* self = TILVESEN_ROBOT_MASCOT(widget);
   const double extent = orientation == GTK_ORIENTATION_HORIZONTAL ? self->size : self->size * 13.0 / 15.0;
   // Its container decides the size; the natural one is what it would like.
@@ -160,11 +163,16 @@ void snapshotMascot(GtkWidget* widget, GtkSnapshot* snapshot) {
   if (!(self->size > 0)) {
     return;
   }
-  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(self->size),
-                                                    static_cast<float>(self->size * 13.0 / 15.0));
-  cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-  self->painter->paint(cr, self->size, self->value);
-  cairo_destroy(cr);
+  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  const int width = static_cast<int>(std::ceil(self->size * scale));
+  const int height = static_cast<int>(std::ceil(self->size * 13.0 / 15.0 * scale));
+  GdkTexture* frame = self->frames->draw(width, height, scale,
+                                         [self](cairo_t* cr) { self->painter->paint(cr, self->size, self->value); });
+  // One texture pixel to one device pixel.
+  const graphene_rect_t bounds =
+      GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width) / scale, static_cast<float>(height) / scale);
+  gtk_snapshot_append_texture(snapshot, frame, &bounds);
+  g_object_unref(frame);
 }
 
 void mapMascot(GtkWidget* widget) {
@@ -222,6 +230,7 @@ static void tilvesen_robot_mascot_dispose(GObject* object) {
 
 static void tilvesen_robot_mascot_finalize(GObject* object) {
   auto* self = TILVESEN_ROBOT_MASCOT(object);
+  delete self->frames;
   delete self->painter;
   delete self->onWave;
   G_OBJECT_CLASS(tilvesen_robot_mascot_parent_class)->finalize(object);
@@ -245,6 +254,7 @@ static void tilvesen_robot_mascot_class_init(TilvesenRobotMascotClass* klass) {
 static void tilvesen_robot_mascot_init(TilvesenRobotMascot* self) {
   self->size = 0;
   self->painter = new RobotPainter();
+  self->frames = new tilvesen::MascotFrames();
   self->onWave = nullptr;
   self->waved = false;
   self->disposed = false;

@@ -3,226 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/robot_mascot/cairo_shapes.h"
+
 namespace tilvesen {
-namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// The control-point distance that makes a cubic Bezier a quarter ellipse.
-constexpr double kQuarter = 0.5522847498307936;
+using namespace cairo_shapes;
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kPearl1 = 0xF0F2FA;
-constexpr uint32_t kPearl2 = 0xC3C8E4;
-
-double red(uint32_t rgb) { return ((rgb >> 16) & 0xFF) / 255.0; }
-double green(uint32_t rgb) { return ((rgb >> 8) & 0xFF) / 255.0; }
-double blue(uint32_t rgb) { return (rgb & 0xFF) / 255.0; }
-
-void setColor(cairo_t* cr, uint32_t rgb, double opacity = 1.0) {
-  cairo_set_source_rgba(cr, red(rgb), green(rgb), blue(rgb), opacity);
-}
-
-void addStop(cairo_pattern_t* pattern, double offset, uint32_t rgb, double opacity = 1.0) {
-  cairo_pattern_add_color_stop_rgba(pattern, offset, red(rgb), green(rgb), blue(rgb), opacity);
-}
-
-cairo_pattern_t* linear(double x0, double y0, double x1, double y1) {
-  cairo_pattern_t* pattern = cairo_pattern_create_linear(x0, y0, x1, y1);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  return pattern;
-}
-
-cairo_pattern_t* radial(double cx, double cy, double radius) {
-  cairo_pattern_t* pattern = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  return pattern;
-}
-
-cairo_pattern_t* pearl(double cx, double cy, double radius, double middle) {
-  cairo_pattern_t* pattern = radial(cx, cy, radius);
-  addStop(pattern, 0, kWhite);
-  addStop(pattern, middle, kPearl1);
-  addStop(pattern, 1, kPearl2);
-  return pattern;
-}
-
-void oval(cairo_t* cr, double cx, double cy, double width, double height) {
+template <typename Shape>
+void RobotPainter::_fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape,
+                               bool straight, double atX, double atY) {
+  cairo_t* mask = _blur.begin(cr, 0, box[0], box[1], box[2], box[3]);
+  shape(mask);
+  cairo_fill(mask);
   cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, width / 2, height / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-  cairo_close_path(cr);
+  if (straight) {
+    straighten(cr, atX, atY);
+  }
+  _blur.finish(cr, source);
   cairo_restore(cr);
-}
-
-void circle(cairo_t* cr, double cx, double cy, double radius) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-  cairo_close_path(cr);
-}
-
-// A rectangle whose top corners have the radii (tx, ty) and bottom corners (bx, by). Radii that
-// do not fit are scaled down together, as a rounded rectangle does.
-void roundedRect(cairo_t* cr, double x0, double y0, double x1, double y1, double tx, double ty, double bx,
-                 double by) {
-  const double width = x1 - x0;
-  const double height = y1 - y0;
-  double scale = 1.0;
-  if (tx > 0 && 2 * tx > width) scale = std::min(scale, width / (2 * tx));
-  if (bx > 0 && 2 * bx > width) scale = std::min(scale, width / (2 * bx));
-  if (ty + by > height && ty + by > 0) scale = std::min(scale, height / (ty + by));
-  tx *= scale;
-  ty *= scale;
-  bx *= scale;
-  by *= scale;
-  const double k = kQuarter;
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, x0 + tx, y0);
-  cairo_line_to(cr, x1 - tx, y0);
-  cairo_curve_to(cr, x1 - tx + k * tx, y0, x1, y0 + ty - k * ty, x1, y0 + ty);
-  cairo_line_to(cr, x1, y1 - by);
-  cairo_curve_to(cr, x1, y1 - by + k * by, x1 - bx + k * bx, y1, x1 - bx, y1);
-  cairo_line_to(cr, x0 + bx, y1);
-  cairo_curve_to(cr, x0 + bx - k * bx, y1, x0, y1 - by + k * by, x0, y1 - by);
-  cairo_line_to(cr, x0, y0 + ty);
-  cairo_curve_to(cr, x0, y0 + ty - k * ty, x0 + tx - k * tx, y0, x0 + tx, y0);
-  cairo_close_path(cr);
-}
-
-void roundedRect(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
-  roundedRect(cr, x0, y0, x1, y1, r, r, r, r);
-}
-
-void fillPattern(cairo_t* cr, cairo_pattern_t* pattern) {
-  cairo_set_source(cr, pattern);
-  cairo_fill(cr);
-}
-
-void fillPath(cairo_t* cr, const cairo_path_t* path, cairo_pattern_t* pattern) {
-  cairo_new_path(cr);
-  cairo_append_path(cr, path);
-  fillPattern(cr, pattern);
-}
-
-// A pattern built for one frame, released at the end of its scope.
-class FramePattern {
- public:
-  explicit FramePattern(cairo_pattern_t* pattern) : _pattern(pattern) {}
-  FramePattern(const FramePattern&) = delete;
-  FramePattern& operator=(const FramePattern&) = delete;
-  ~FramePattern() { cairo_pattern_destroy(_pattern); }
-  cairo_pattern_t* get() const { return _pattern; }
-
- private:
-  cairo_pattern_t* _pattern;
-};
-
-uint32_t lerpColor(uint32_t from, uint32_t to, double amount) {
-  uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const double a = (from >> shift) & 0xFF;
-    const double b = (to >> shift) & 0xFF;
-    result |= static_cast<uint32_t>(std::lround(a + (b - a) * amount)) << shift;
-  }
-  return result;
-}
-
-}  // namespace
-
-RobotPainter::RobotPainter() {
-  // The fixed shapes are recorded once on a scratch context, in design units.
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(scratch);
-  auto record = [cr](auto&& draw) {
-    cairo_new_path(cr);
-    draw();
-    return cairo_copy_path(cr);
-  };
-  _torso = record([cr] {
-    cairo_move_to(cr, 150, 114);
-    cairo_curve_to(cr, 173, 114, 185, 126, 185, 149);
-    cairo_curve_to(cr, 185, 175, 170, 196, 150, 196);
-    cairo_curve_to(cr, 130, 196, 115, 175, 115, 149);
-    cairo_curve_to(cr, 115, 126, 127, 114, 150, 114);
-    cairo_close_path(cr);
-  });
-  _head = record([cr] { roundedRect(cr, 94, 24, 206, 114, 54, 50, 46, 36); });
-  _bezel = record([cr] { roundedRect(cr, 103, 40, 197, 106, 44, 32, 40, 30); });
-  _screen = record([cr] { roundedRect(cr, 105, 42, 195, 104, 42, 30, 38, 28); });
-  _upperArm = record([cr] { roundedRect(cr, -7, -2, 7, 34, 7); });
-  _neck = record([cr] { roundedRect(cr, 135, 108, 165, 118, 5); });
-  cairo_destroy(cr);
-  cairo_surface_destroy(scratch);
-
-  _halo = radial(150, 120, 130);
-  addStop(_halo, 0, kWhite, 0.25);
-  addStop(_halo, 1, kWhite, 0.0);
-  for (int i = 0; i < 2; ++i) {
-    const int side = i == 0 ? 1 : -1;
-    _upperArmFill[i] = linear(-7.0 * side, 0, 7.0 * side, 0);
-    addStop(_upperArmFill[i], 0, 0xC3C8E4);
-    addStop(_upperArmFill[i], 1, kWhite);
-  }
-  _handFill = pearl(-2, 33, 11, 0.5);
-  _shoulderFill = linear(0, -6.5, 0, 6.5);
-  addStop(_shoulderFill, 0, 0x8CC4F2);
-  addStop(_shoulderFill, 1, 0x5C9BE0);
-  _neckFill = linear(135, 113, 165, 113);
-  addStop(_neckFill, 0, 0x7FB8E8);
-  addStop(_neckFill, 0.5, 0xD7F1FF);
-  addStop(_neckFill, 1, 0x7FB8E8);
-  _torsoFill = pearl(140, 132, 60, 0.45);
-  _rimFill = linear(150, 120, 150, 158);
-  addStop(_rimFill, 0, 0xE4E9F7);
-  addStop(_rimFill, 1, 0xA9B4D8);
-  _headFill = pearl(128, 40, 104, 0.4);
-  _screenFill = linear(150, 42, 150, 104);
-  addStop(_screenFill, 0, 0x1B3A5E);
-  addStop(_screenFill, 1, 0x07182E);
-  // Ear shells run from their top to their bottom edge: y 51 to 89 on both sides.
-  _earShellFill[0] = linear(0, 51, 0, 89);
-  addStop(_earShellFill[0], 0, 0x7CC4F4);
-  addStop(_earShellFill[0], 0.5, 0xB79CEB);
-  addStop(_earShellFill[0], 1, 0xF4A3CB);
-  _earShellFill[1] = linear(0, 51, 0, 89);
-  addStop(_earShellFill[1], 0, 0x6FA8EC);
-  addStop(_earShellFill[1], 0.5, 0xA9A2EE);
-  addStop(_earShellFill[1], 1, 0xF0A9D0);
-  // Each cap's light comes from above and outside its centre, (92, 70) and (208, 70).
-  _earCapFill[0] = pearl(92 - 3, 70 - 6, 18, 0.5);
-  _earCapFill[1] = pearl(208 + 3, 70 - 6, 18, 0.5);
-  _platformBaseFill = linear(88, 0, 212, 0);
-  addStop(_platformBaseFill, 0, 0x9EA4CF);
-  addStop(_platformBaseFill, 0.45, 0xE6E8F6);
-  addStop(_platformBaseFill, 1, 0x9EA4CF);
-}
-
-RobotPainter::~RobotPainter() {
-  for (cairo_path_t* path : {_torso, _head, _bezel, _screen, _upperArm, _neck}) {
-    cairo_path_destroy(path);
-  }
-  for (cairo_pattern_t* pattern :
-       {_halo, _upperArmFill[0], _upperArmFill[1], _handFill, _shoulderFill, _neckFill, _torsoFill, _rimFill,
-        _headFill, _screenFill, _earShellFill[0], _earShellFill[1], _earCapFill[0], _earCapFill[1],
-        _platformBaseFill}) {
-    cairo_pattern_destroy(pattern);
-  }
-  setLogo(nullptr);
-}
-
-void RobotPainter::setLogo(cairo_surface_t* logo) {
-  if (logo == _logo) {
-    return;
-  }
-  if (_logo != nullptr) {
-    cairo_surface_destroy(_logo);
-  }
-  if (_scaledLogo != nullptr) {
-    cairo_surface_destroy(_scaledLogo);
-    _scaledLogo = nullptr;
-  }
-  _logo = logo != nullptr ? cairo_surface_reference(logo) : nullptr;
 }
 
 void RobotPainter::paint(cairo_t* cr, double width, double phase) {
@@ -235,10 +33,17 @@ void RobotPainter::paint(cairo_t* cr, double width, double phase) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_scale(cr, width / kDesignWidth, width / kDesignWidth);
+  // Device pixels per design unit, for the images of the fixed gradients.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  double deviceScale = 1.0;
+  double unused = 1.0;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &deviceScale, &unused);
+  _scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)) * deviceScale;
 
   cairo_new_path(cr);
   circle(cr, 150, 120, 130);
-  fillPattern(cr, _halo);
+  fillPattern(cr, _halo.at(_scale));
   _paintBroadcastArcs(cr, m);
   _paintSoundWaves(cr, t);
   _paintPlatform(cr, m);
@@ -252,16 +57,15 @@ void RobotPainter::paint(cairo_t* cr, double width, double phase) {
 }
 
 void RobotPainter::_paintBroadcastArcs(cairo_t* cr, const RobotMotion& m) {
-  cairo_set_line_width(cr, 4);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < 3; ++i) {
-    setColor(cr, kWhite, 0.9 * (0.35 + 0.65 * m.arcPulse[i]));
     const double radius = 46 + 10 * i;
+    cairo_save(cr);
     cairo_new_path(cr);
-    cairo_arc(cr, 108, 70, radius, 3.55, 3.55 + 0.95);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 192, 70, radius, 3 * kPi - 4.5, 3 * kPi - 4.5 + 0.95);
-    cairo_stroke(cr);
+    cairo_rectangle(cr, 108 - radius - 3, 70 - radius - 3, 84 + 2 * radius + 6, 0.61 * radius + 6);
+    cairo_clip(cr);
+    cairo_set_source(cr, _arcs[i].at(_scale));
+    cairo_paint_with_alpha(cr, 0.9 * (0.35 + 0.65 * m.arcPulse[i]));
+    cairo_restore(cr);
   }
 }
 
@@ -306,11 +110,11 @@ void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
     oval(cr, 150, 232, 2 * a, 0.42 * a);
     cairo_stroke(cr);
   }
+  _fillMasked(cr, _platformBaseFill.at(_scale), {88, 223, 212, 249},
+              [](cairo_t* mask) { oval(mask, 150, 236, 124, 26); });
   cairo_new_path(cr);
-  oval(cr, 150, 236, 124, 26);
-  fillPattern(cr, _platformBaseFill);
   cairo_rectangle(cr, 88, 228, 124, 8);
-  fillPattern(cr, _platformBaseFill);
+  fillPattern(cr, _platformBaseFill.at(_scale));
 
   // The top's glow is a circle squashed to the oval: 62 across, 13 up and down.
   FramePattern top(radial(150, 228, 62));
@@ -322,34 +126,36 @@ void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
   addStop(top.get(), 0, 0xE6FFFD, m.platformGlow);
   addStop(top.get(), 0.55, 0x7FE8EA, m.platformGlow);
   addStop(top.get(), 1, 0x52C3D6);
-  cairo_new_path(cr);
-  oval(cr, 150, 228, 124, 26);
-  cairo_set_source(cr, top.get());
-  cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 1.4);
-  setColor(cr, kWhite, 0.85);
-  cairo_stroke(cr);
+  cairo_t* mask = _blur.begin(cr, 0, 88, 215, 212, 241);
+  oval(mask, 150, 228, 124, 26);
+  cairo_fill(mask);
+  _blur.finish(cr, top.get());
+  cairo_rectangle(cr, 87, 214, 126, 28);
+  fillPattern(cr, _platformRim.at(_scale));
 }
 
 void RobotPainter::_paintBeam(cairo_t* cr, double bob) {
   FramePattern beam(linear(0, 228, 0, 170 + bob));
   addStop(beam.get(), 0, 0x7FE8EA, 0.42 - 0.02 * bob);
   addStop(beam.get(), 1, 0x7FE8EA, 0.0);
-  cairo_new_path(cr);
-  cairo_move_to(cr, 92, 228);
-  cairo_line_to(cr, 112, 170 + bob);
-  cairo_line_to(cr, 188, 170 + bob);
-  cairo_line_to(cr, 208, 228);
-  cairo_close_path(cr);
-  fillPattern(cr, beam.get());
+  cairo_t* mask = _blur.begin(cr, 0, 92, 170 + bob, 208, 228);
+  cairo_move_to(mask, 92, 228);
+  cairo_line_to(mask, 112, 170 + bob);
+  cairo_line_to(mask, 188, 170 + bob);
+  cairo_line_to(mask, 208, 228);
+  cairo_close_path(mask);
+  cairo_fill(mask);
+  _blur.finish(cr, beam.get());
 }
 
 void RobotPainter::_paintRobot(cairo_t* cr, const RobotMotion& m) {
   _paintArm(cr, 118, 129, +1, m.restingArmAngle());
   _paintArm(cr, 182, 129, -1, m.wavingArmAngle());
   _paintBody(cr, m);
-  _paintShoulder(cr, 119, 124, +1);
-  _paintShoulder(cr, 181, 124, -1);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 111, 116, 16, 16);
+  cairo_rectangle(cr, 173, 116, 16, 16);
+  fillPattern(cr, _shoulders.at(_scale));
   cairo_save(cr);
   cairo_translate(cr, 150, 112);
   cairo_rotate(cr, m.headTilt);
@@ -362,10 +168,14 @@ void RobotPainter::_paintArm(cairo_t* cr, double pivotX, double pivotY, int side
   cairo_save(cr);
   cairo_translate(cr, pivotX, pivotY);
   cairo_rotate(cr, side * angle);
-  fillPath(cr, _upperArm, _upperArmFill[side > 0 ? 0 : 1]);
-  cairo_new_path(cr);
-  oval(cr, 0, 37, 18, 16);
-  fillPattern(cr, _handFill);
+  cairo_t* mask = _blur.begin(cr, 0, -7, -2, 7, 34);
+  cairo_append_path(mask, _upperArm);
+  cairo_fill(mask);
+  _blur.finish(cr, _upperArmFill[side > 0 ? 0 : 1].gradient());
+  mask = _blur.begin(cr, 0, -9, 29, 9, 45);
+  oval(mask, 0, 37, 18, 16);
+  cairo_fill(mask);
+  _blur.finish(cr, _handFill.gradient());
   cairo_restore(cr);
 }
 
@@ -375,27 +185,31 @@ void RobotPainter::_paintShoulder(cairo_t* cr, double x, double y, int side) {
   cairo_rotate(cr, 0.6 * side);
   cairo_new_path(cr);
   oval(cr, 0, 0, 9, 13);
-  fillPattern(cr, _shoulderFill);
+  fillPattern(cr, _shoulderFill.at(_scale));
   cairo_restore(cr);
 }
 
 void RobotPainter::_paintBody(cairo_t* cr, const RobotMotion& m) {
-  fillPath(cr, _neck, _neckFill);
-  fillPath(cr, _torso, _torsoFill);
+  _fillMasked(cr, _neckFill.at(_scale), {135, 108, 165, 118},
+              [this](cairo_t* mask) { cairo_append_path(mask, _neck); });
+  _fillMasked(cr, _torsoFill.at(_scale), {115, 114, 185, 196},
+              [this](cairo_t* mask) { cairo_append_path(mask, _torso); });
   _paintChestReactor(cr, m);
 }
 
 void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
-  const double q = m.reactorPulse;
-  const double glow = 20 + 2 * q;
-  cairo_t* mask = _blur.begin(cr, 3 + 3 * q, 150 - glow, 139 - glow, 150 + glow, 139 + glow);
-  circle(mask, 150, 139, glow);
-  cairo_fill(mask);
-  _blur.finish(cr, 0x3FE0E6, 0.3 + 0.35 * q);
-
+  const double q = std::clamp(m.reactorPulse, 0.0, 1.0);
+  const auto level = static_cast<size_t>(std::lround(q * (_reactorGlow.size() - 1)));
+  cairo_save(cr);
   cairo_new_path(cr);
-  circle(cr, 150, 139, 19);
-  fillPattern(cr, _rimFill);
+  cairo_rectangle(cr, 150 - 40, 139 - 40, 80, 80);
+  cairo_clip(cr);
+  cairo_set_source(cr, _reactorGlow[level].at(_scale));
+  cairo_paint_with_alpha(cr, 0.3 + 0.35 * q);
+  cairo_restore(cr);
+
+  _fillMasked(cr, _rimFill.at(_scale), {131, 120, 169, 158}, [](cairo_t* mask) { circle(mask, 150, 139, 19); });
+  cairo_new_path(cr);
   circle(cr, 150, 139, 17.2);
   setColor(cr, 0x8FEFF0);
   cairo_fill(cr);
@@ -405,13 +219,7 @@ void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
   if (_logo != nullptr) {
     _paintLogo(cr);
   }
-  cairo_save(cr);
-  circle(cr, 150, 139, 15.6);
-  cairo_clip(cr);
-  oval(cr, 145, 128, 18, 10);
-  setColor(cr, kWhite, 0.22);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  _fillMasked(cr, _glint.at(_scale), {136, 123, 154, 133}, [](cairo_t* mask) { oval(mask, 145, 128, 18, 10); });
 }
 
 void RobotPainter::_paintLogo(cairo_t* cr) {
@@ -470,26 +278,29 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   setColor(cr, 0xB9C3DE);
   cairo_stroke(cr);
 
-  const double glow = 7 + 5 * p;
-  cairo_t* mask = _blur.begin(cr, 4, 187 - glow, 7 - glow, 187 + glow, 7 + glow);
-  circle(mask, 187, 7, glow);
-  cairo_fill(mask);
-  _blur.finish(cr, 0xFFB25E, 0.18 + a);
+  const auto level = static_cast<size_t>(std::lround(std::clamp(p, 0.0, 1.0) * (_antennaGlow.size() - 1)));
+  cairo_save(cr);
+  straighten(cr, 187, 7);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 187 - 24, 7 - 24, 48, 48);
+  cairo_clip(cr);
+  cairo_set_source(cr, _antennaGlow[level].at(_scale));
+  cairo_paint_with_alpha(cr, 0.18 + a);
+  cairo_restore(cr);
 
   FramePattern bulb(radial(185, 5, 8));
   addStop(bulb.get(), 0, lerpColor(0xFFD27A, kWhite, a));
   addStop(bulb.get(), 0.55, 0xF5913E);
   addStop(bulb.get(), 1, 0xDD6A26);
-  circle(cr, 187, 7, 6);
-  fillPattern(cr, bulb.get());
+  cairo_t* bulbMask = _blur.begin(cr, 0, 181, 1, 193, 13);
+  circle(bulbMask, 187, 7, 6);
+  cairo_fill(bulbMask);
+  _blur.finish(cr, bulb.get());
 
-  mask = _blur.begin(cr, 5, 94, 27, 206, 117);
-  cairo_translate(mask, 0, 3);
-  cairo_append_path(mask, _head);
-  cairo_fill(mask);
-  _blur.finish(cr, 0x34407A, 0.18);
-
-  fillPath(cr, _head, _headFill);
+  paintStraight(cr, _headShadow.at(_scale), 150, 72, 94 - 15, 27 - 15, 206 + 15, 117 + 15);
+  _fillMasked(
+      cr, _headFill.at(_scale), {94, 24, 206, 114}, [this](cairo_t* mask) { cairo_append_path(mask, _head); }, true,
+      150, 69);
 
   cairo_new_path(cr);
   cairo_move_to(cr, 110, 40);
@@ -508,9 +319,14 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
   cairo_append_path(cr, _bezel);
   setColor(cr, 0x9AA8CC, 0.7);
   cairo_fill(cr);
-  fillPath(cr, _screen, _screenFill);
+  _fillMasked(
+      cr, _screenFill.at(_scale), {105, 42, 195, 104}, [this](cairo_t* mask) { cairo_append_path(mask, _screen); },
+      true, 150, 73);
 
+  // The glare is cut to the screen; a clip with a plain colour is far cheaper here than a turned
+  // image of the cut glare.
   cairo_save(cr);
+  cairo_new_path(cr);
   cairo_append_path(cr, _screen);
   cairo_clip(cr);
   oval(cr, 132, 47, 64, 34);
@@ -522,11 +338,22 @@ void RobotPainter::_paintHead(cairo_t* cr, const RobotMotion& m) {
 }
 
 void RobotPainter::_paintEar(cairo_t* cr, double x, double y, int side) {
+  const double shellX = x + 4 * side;
+  _fillMasked(
+      cr, _earShellFill[side > 0 ? 0 : 1].at(_scale), {shellX - 11, y - 19, shellX + 11, y + 19},
+      [shellX, y](cairo_t* mask) { oval(mask, shellX, y, 22, 38); }, true, shellX, y);
+  const double capX = x - side;
+  _fillMasked(
+      cr, _earCapFill[side > 0 ? 0 : 1].at(_scale), {capX - 8, y - 15.5, capX + 8, y + 15.5},
+      [capX, y](cairo_t* mask) { oval(mask, capX, y, 16, 31); }, true, capX, y);
+}
+
+void RobotPainter::_mouth(cairo_t* cr, double gaze) {
+  // The quadratic curve from (141, 87) through the control (150, 95) to (159, 87), as a cubic.
   cairo_new_path(cr);
-  oval(cr, x + 4 * side, y, 22, 38);
-  fillPattern(cr, _earShellFill[side > 0 ? 0 : 1]);
-  oval(cr, x - side, y, 16, 31);
-  fillPattern(cr, _earCapFill[side > 0 ? 0 : 1]);
+  cairo_move_to(cr, 141 + gaze, 87);
+  cairo_curve_to(cr, 141 + gaze + 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + gaze - 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + gaze,
+                 87);
 }
 
 void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
@@ -535,10 +362,17 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
   const double v = eye.halfWidth;
   for (double x0 : {130.0, 170.0}) {
     const double x = x0 + m.gaze;
-    cairo_t* mask = _blur.begin(cr, 5, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2);
-    roundedRect(mask, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2, eye.glowRadius);
-    cairo_fill(mask);
-    _blur.finish(cr, 0x3FE0E6, 0.55);
+    if (m.blink == 0) {
+      cairo_save(cr);
+      cairo_translate(cr, x, 71);
+      paintStraight(cr, _openEyeGlow.at(_scale), 0, 0, -v - 17, -h - 17, v + 17, h + 17);
+      cairo_restore(cr);
+    } else {
+      cairo_t* mask = _blur.begin(cr, 5, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2);
+      roundedRect(mask, x - v - 2, 71 - h - 2, x + v + 2, 71 + h + 2, eye.glowRadius);
+      cairo_fill(mask);
+      _blur.finish(cr, 0x3FE0E6, 0.55);
+    }
 
     cairo_new_path(cr);
     roundedRect(cr, x - v, 71 - h, x + v, 71 + h, h);
@@ -550,20 +384,11 @@ void RobotPainter::_paintFace(cairo_t* cr, const RobotMotion& m) {
       cairo_fill(cr);
     }
   }
-  auto mouth = [&m](cairo_t* target) {
-    const double g = m.gaze;
-    cairo_new_path(target);
-    cairo_move_to(target, 141 + g, 87);
-    cairo_curve_to(target, 141 + g + 2.0 / 3 * 9, 87 + 2.0 / 3 * 8, 159 + g - 2.0 / 3 * 9, 87 + 2.0 / 3 * 8,
-                   159 + g, 87);
-  };
-  cairo_t* mask = _blur.begin(cr, 4, 138 + m.gaze, 84, 162 + m.gaze, 95);
-  mouth(mask);
-  cairo_set_line_width(mask, 6);
-  cairo_set_line_cap(mask, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(mask);
-  _blur.finish(cr, 0x3FE0E6, 0.5);
-  mouth(cr);
+  cairo_save(cr);
+  cairo_translate(cr, m.gaze, 0);
+  paintStraight(cr, _mouthGlow.at(_scale), 150, 89.5, 138 - 12, 84 - 12, 162 + 12, 95 + 12);
+  cairo_restore(cr);
+  _mouth(cr, m.gaze);
   cairo_set_line_width(cr, 4);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   setColor(cr, 0x6FE8EA);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "src/robot_mascot/blur_mask.h"
+#include "src/robot_mascot/gradient_texture.h"
 #include "src/robot_mascot/robot_motion.h"
 
 namespace tilvesen {
@@ -44,6 +45,13 @@ class RobotPainter {
   void _paintHead(cairo_t* cr, const RobotMotion& m);
   void _paintEar(cairo_t* cr, double x, double y, int side);
   void _paintFace(cairo_t* cr, const RobotMotion& m);
+  static void _mouth(cairo_t* cr, double gaze);
+  // Fills the shape that `shape` draws (within the box) with `source` through one coverage mask:
+  // Cairo composites a shaped or turned fill with a gradient or an image one row at a time, at a
+  // high cost per row. With `straight`, the source lies unturned about the design point `at`.
+  template <typename Shape>
+  void _fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape, bool straight = false,
+                   double atX = 0, double atY = 0);
 
   cairo_surface_t* _logo = nullptr;
   // The logo already reduced to its size on screen, for the scale it was made at.
@@ -58,19 +66,32 @@ class RobotPainter {
   cairo_path_t* _screen = nullptr;
   cairo_path_t* _upperArm = nullptr;
   cairo_path_t* _neck = nullptr;
-  // Gradients that never change.
-  cairo_pattern_t* _halo = nullptr;
-  std::array<cairo_pattern_t*, 2> _upperArmFill{};  // side +1, side -1
-  cairo_pattern_t* _handFill = nullptr;
-  cairo_pattern_t* _shoulderFill = nullptr;
-  cairo_pattern_t* _neckFill = nullptr;
-  cairo_pattern_t* _torsoFill = nullptr;
-  cairo_pattern_t* _rimFill = nullptr;
-  cairo_pattern_t* _headFill = nullptr;
-  cairo_pattern_t* _screenFill = nullptr;
-  std::array<cairo_pattern_t*, 2> _earShellFill{};
-  std::array<cairo_pattern_t*, 2> _earCapFill{};
-  cairo_pattern_t* _platformBaseFill = nullptr;
+  // Gradients that never change, sampled from images made for the scale in use.
+  double _scale = 1;
+  GradientTexture _halo;
+  std::array<GradientTexture, 2> _upperArmFill;  // side +1, side -1
+  GradientTexture _handFill;
+  GradientTexture _shoulderFill;
+  GradientTexture _neckFill;
+  GradientTexture _torsoFill;
+  GradientTexture _rimFill;
+  GradientTexture _headFill;
+  GradientTexture _screenFill;
+  std::array<GradientTexture, 2> _earShellFill;
+  std::array<GradientTexture, 2> _earCapFill;
+  GradientTexture _platformBaseFill;
+  // Fixed drawings kept as images: clipped highlights and blurred glows whose shape never changes.
+  GradientTexture _glint;
+  GradientTexture _headShadow;
+  GradientTexture _openEyeGlow;          // around (0, 0)
+  GradientTexture _mouthGlow;            // at a gaze of 0
+  std::array<GradientTexture, 3> _arcs;  // each ring's two arcs, opaque
+  GradientTexture _shoulders;
+  GradientTexture _platformRim;
+  // The antenna's glow at evenly spaced values of its pulse, from 0 to 1.
+  std::array<GradientTexture, 16> _antennaGlow;
+  // The reactor's glow at evenly spaced values of its pulse, from 0 to 1.
+  std::array<GradientTexture, 16> _reactorGlow;
 };
 
 }  // namespace tilvesen

@@ -61,11 +61,11 @@ void allocateLoading(GtkWidget* widget, int width, int height, int) {
     tilvesen::RobotMascot::setSize(self->mascot, size);
     gtk_widget_measure(self->mascot, GTK_ORIENTATION_HORIZONTAL, -1, nullptr, nullptr, nullptr, nullptr);
     const double mascotHeight = size * 13.0 / 15.0;
-    // Placed at its exact centre; the allocation itself is whole pixels.
-    const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>((width - size) / 2.0),
-                                                        static_cast<float>((height - mascotHeight) / 2.0));
-    gtk_widget_allocate(self->mascot, static_cast<int>(std::ceil(size)), static_cast<int>(std::ceil(mascotHeight)),
-                        -1, gsk_transform_translate(nullptr, &origin));
+    // Centred on whole pixels, so that its frames are drawn pixel for pixel.
+    const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>(std::round((width - size) / 2.0)),
+                                                        static_cast<float>(std::round((height - mascotHeight) / 2.0)));
+    gtk_widget_allocate(self->mascot, static_cast<int>(std::ceil(size)), static_cast<int>(std::ceil(mascotHeight)), -1,
+                        gsk_transform_translate(nullptr, &origin));
   }
 }
 
@@ -162,14 +162,13 @@ double LoadingView::mascotWidth(double maxWidth, double maxHeight, double bottom
   return std::max(0.0, std::min({kMaxMascotWidth, maxWidth - 20.0, byHeight}));
 }
 
-
 engine::Task<void> LoadingView::precacheLogo(std::string path) {
   if (LogoCache()) {
     co_return;
   }
   engine::GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
-  auto result = co_await engine::AsyncOperation(
-      [&file](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+  auto result =
+      co_await engine::AsyncOperation([&file](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
         g_file_load_bytes_async(file.get(), cancellable, callback, data);
       });
   GError* error = nullptr;

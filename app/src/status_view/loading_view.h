@@ -27,8 +27,7 @@ class LoadingView {
 
   // A new view (a floating reference) in the looks of `brightness`, labelled in the language of
   // `localizations` (which must outlive it). `onWave` runs once, when the mascot first waves.
-  static GtkWidget* create(Brightness brightness, const AppLocalizations& localizations,
-                           std::function<void()> onWave);
+  static GtkWidget* create(Brightness brightness, const AppLocalizations& localizations, std::function<void()> onWave);
   // Follows a change of theme or language without restarting the mascot.
   static void update(GtkWidget* view, Brightness brightness, const AppLocalizations& localizations);
 

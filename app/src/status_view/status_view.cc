@@ -14,9 +14,9 @@ namespace {
 
 GtkWidget* textLabel(std::string_view text, const char* cssClass, const char* style, GtkAccessibleRole role) {
   const std::string owned(text);
-  GtkWidget* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "label", owned.c_str(), "accessible-role", role,
-                                             "wrap", TRUE, "wrap-mode", PANGO_WRAP_WORD_CHAR, "justify",
-                                             GTK_JUSTIFY_CENTER, "xalign", 0.5f, nullptr));
+  GtkWidget* label = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "label", owned.c_str(), "accessible-role", role, "wrap",
+                                             TRUE, "wrap-mode", PANGO_WRAP_WORD_CHAR, "justify", GTK_JUSTIFY_CENTER,
+                                             "xalign", 0.5f, nullptr));
   gtk_widget_add_css_class(label, cssClass);
   gtk_widget_add_css_class(label, style);
   return label;
@@ -38,9 +38,9 @@ GtkWidget* actionButton(std::string_view label, const char* cssClass, std::funct
     gtk_label_set_wrap(GTK_LABEL(child), TRUE);
     gtk_label_set_justify(GTK_LABEL(child), GTK_JUSTIFY_CENTER);
   }
-  g_signal_connect_data(button, "clicked", G_CALLBACK(runAction), new std::function<void()>(std::move(action)),
-                        [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      button, "clicked", G_CALLBACK(runAction), new std::function<void()>(std::move(action)),
+      [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, G_CONNECT_DEFAULT);
   return button;
 }
 
@@ -93,8 +93,8 @@ GtkWidget* StatusView::create(const LoadError& error, const AppLocalizations& lo
   gtk_widget_set_margin_bottom(body, 12);
   gtk_box_append(GTK_BOX(column), body);
 
-  GtkWidget* code = textLabel(localizations.errorCode(error.code()), "status-code", "body-medium",
-                             GTK_ACCESSIBLE_ROLE_LABEL);
+  GtkWidget* code =
+      textLabel(localizations.errorCode(error.code()), "status-code", "body-medium", GTK_ACCESSIBLE_ROLE_LABEL);
   gtk_widget_add_css_class(code, "secondary-text");
   gtk_widget_set_margin_bottom(code, 32);
   gtk_box_append(GTK_BOX(column), code);

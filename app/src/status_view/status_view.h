@@ -24,9 +24,8 @@ class StatusView {
   // A new view (a floating reference) for `error` in the language of `localizations`, which must
   // outlive it. The buttons run `onRetry`, `onGoHome` or `onOpenUpdatePage`; the view keeps its own
   // copies of them. The primary button takes the keyboard focus whenever the view is mapped.
-  static GtkWidget* create(const LoadError& error, const AppLocalizations& localizations,
-                           std::function<void()> onRetry, std::function<void()> onGoHome,
-                           std::function<void()> onOpenUpdatePage);
+  static GtkWidget* create(const LoadError& error, const AppLocalizations& localizations, std::function<void()> onRetry,
+                           std::function<void()> onGoHome, std::function<void()> onOpenUpdatePage);
 
   // True for the kinds whose view also offers "go to home page".
   static bool offersGoHome(LoadErrorKind kind);

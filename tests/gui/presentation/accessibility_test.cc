@@ -23,39 +23,61 @@ struct Node {
   std::string name;
 };
 
-// The tree screen readers see of this process, read over AT-SPI by a separate process while this
-// one keeps answering.
-std::vector<Node> accessibleTree() {
+// One reading of the tree screen readers see of this process, by a separate process while this
+// one keeps answering; empty when the reader could not reach the bus.
+std::string readTree(std::string& errors) {
   GError* error = nullptr;
   const std::string pid = std::to_string(getpid());
-  GSubprocess* process = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "/usr/bin/python3",
-                                          TILVESEN_ATSPI_TREE, pid.c_str(), nullptr);
+  GSubprocess* process =
+      g_subprocess_new(static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+                       &error, "/usr/bin/python3", TILVESEN_ATSPI_TREE, pid.c_str(), nullptr);
   if (process == nullptr) {
-    ADD_FAILURE() << error->message;
+    errors += error->message;
     g_error_free(error);
     return {};
   }
   struct Result {
     bool done = false;
     std::string out;
+    std::string err;
   } result;
   g_subprocess_communicate_utf8_async(
       process, nullptr, nullptr,
       [](GObject* source, GAsyncResult* async, gpointer data) {
         auto* r = static_cast<Result*>(data);
         char* out = nullptr;
-        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), async, &out, nullptr, nullptr) &&
-            out != nullptr) {
-          r->out = out;
+        char* err = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), async, &out, &err, nullptr)) {
+          r->out = out != nullptr ? out : "";
+          r->err = err != nullptr ? err : "";
         }
         g_free(out);
+        g_free(err);
         r->done = true;
       },
       &result);
   iterateUntil([&] { return result.done; }, 20000);
   g_object_unref(process);
+  errors += result.err;
+  return result.out;
+}
+
+// The tree screen readers see of this process. A reader started while many test processes
+// register with the accessibility bus at once can fail to connect; it is started again then.
+std::vector<Node> accessibleTree() {
+  std::string errors;
+  std::string out;
+  for (int attempt = 0; attempt < 4 && out.empty(); ++attempt) {
+    if (attempt > 0) {
+      iterateUntil([] { return false; }, 500);
+    }
+    out = readTree(errors);
+  }
+  if (out.empty()) {
+    ADD_FAILURE() << "no accessibility tree for this process: " << errors;
+  }
   std::vector<Node> nodes;
-  std::istringstream lines(result.out);
+  std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
@@ -92,11 +114,11 @@ std::string dump(const std::vector<Node>& nodes) {
 
 TEST(StatusViewAccessibility, OneHeadingTheButtonsByNameAndNoPictogram) {
   const AppLocalizations& l = lookupAppLocalizations("en");
-  GtkWidget* view =
-      StatusView::create(LoadError(LoadErrorKind::notFound, "HTTP 404"), l, [] {}, [] {}, [] {});
+  GtkWidget* view = StatusView::create(
+      LoadError(LoadErrorKind::notFound, "HTTP 404"), l, [] {}, [] {}, [] {});
   ShownWindow shown(view, 900, 700);
   const std::vector<Node> tree = accessibleTree();
-  ASSERT_FALSE(tree.empty()) << "no accessibility tree for this process";
+  ASSERT_FALSE(tree.empty());
 
   const std::vector<Node> headings = withRole(tree, "heading");
   ASSERT_EQ(headings.size(), 1u) << dump(tree);
@@ -116,7 +138,7 @@ TEST(LoadingViewAccessibility, OneLabelledLiveNodeWithNothingInside) {
   GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("tr"), [] {});
   ShownWindow shown(view, 800, 600);
   const std::vector<Node> tree = accessibleTree();
-  ASSERT_FALSE(tree.empty()) << "no accessibility tree for this process";
+  ASSERT_FALSE(tree.empty());
   size_t at = tree.size();
   for (size_t i = 0; i < tree.size(); ++i) {
     if (tree[i].name == "Tilvesen yükleniyor") {

@@ -37,12 +37,15 @@ def main(argv):
     Atspi.set_timeout(2000, 5000)
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
-        app = application(pid)
-        if app is not None and app.get_child_count() > 0:
-            lines = []
-            walk(app, 0, lines)
-            print("\n".join(lines))
-            return 0
+        try:
+            app = application(pid)
+            if app is not None and app.get_child_count() > 0:
+                lines = []
+                walk(app, 0, lines)
+                print("\n".join(lines))
+                return 0
+        except Exception as error:  # the registry starting up, or the bus busy
+            print(error, file=sys.stderr)
         time.sleep(0.1)
     return 1
 

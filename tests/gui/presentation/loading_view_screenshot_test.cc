@@ -61,15 +61,14 @@ TEST_P(LoadingViewScreenshotsTest, ShowsTheHeldFrame) {
   EXPECT_EQ(p == 0xFF6FE8EAu, c.eyesOpen) << std::hex << p;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, LoadingViewScreenshotsTest,
-    ::testing::Values(ShotCase{Brightness::light, "light_0", 0.0, true},
-                      ShotCase{Brightness::light, "light_0_15", 0.15, true},
-                      ShotCase{Brightness::light, "light_0_433", 0.433, false},
-                      ShotCase{Brightness::dark, "dark_0", 0.0, true},
-                      ShotCase{Brightness::dark, "dark_0_15", 0.15, true},
-                      ShotCase{Brightness::dark, "dark_0_433", 0.433, false}),
-    [](const ::testing::TestParamInfo<ShotCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, LoadingViewScreenshotsTest,
+                         ::testing::Values(ShotCase{Brightness::light, "light_0", 0.0, true},
+                                           ShotCase{Brightness::light, "light_0_15", 0.15, true},
+                                           ShotCase{Brightness::light, "light_0_433", 0.433, false},
+                                           ShotCase{Brightness::dark, "dark_0", 0.0, true},
+                                           ShotCase{Brightness::dark, "dark_0_15", 0.15, true},
+                                           ShotCase{Brightness::dark, "dark_0_433", 0.433, false}),
+                         [](const ::testing::TestParamInfo<ShotCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tilvesen

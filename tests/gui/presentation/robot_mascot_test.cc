@@ -40,10 +40,13 @@ TEST(RobotMascot, WavesOnceAtTheFirstPhasePast004AndNeverAgain) {
   int waves = 0;
   double phaseAtWave = -1;
   GtkWidget* mascot = nullptr;
-  mascot = RobotMascot::create(200, [&] {
-    ++waves;
-    phaseAtWave = RobotMascot::phase(mascot);
-  }, nullptr);
+  mascot = RobotMascot::create(
+      200,
+      [&] {
+        ++waves;
+        phaseAtWave = RobotMascot::phase(mascot);
+      },
+      nullptr);
   const auto shownAt = std::chrono::steady_clock::now();
   ShownWindow shown(mascot, 200, 174);
   ASSERT_TRUE(iterateUntil([&] { return waves > 0; }, 3000));
@@ -56,12 +59,14 @@ TEST(RobotMascot, WavesOnceAtTheFirstPhasePast004AndNeverAgain) {
   // Through the end of the loop and into the next one: the painted wave repeats, onWave does not.
   double previous = RobotMascot::phase(mascot);
   bool wrapped = false;
-  iterateUntil([&] {
-    const double now = RobotMascot::phase(mascot);
-    wrapped = wrapped || now < previous;
-    previous = now;
-    return wrapped && now > 0.1;
-  }, 9000);
+  iterateUntil(
+      [&] {
+        const double now = RobotMascot::phase(mascot);
+        wrapped = wrapped || now < previous;
+        previous = now;
+        return wrapped && now > 0.1;
+      },
+      9000);
   EXPECT_TRUE(wrapped);
   EXPECT_EQ(waves, 1);
 }
@@ -70,7 +75,8 @@ TEST(RobotMascot, RemovedBeforeTheWaveNeverWaves) {
   Animations animations(true);
   int waves = 0;
   {
-    GtkWidget* mascot = RobotMascot::create(200, [&] { ++waves; }, nullptr);
+    GtkWidget* mascot = RobotMascot::create(
+        200, [&] { ++waves; }, nullptr);
     ShownWindow shown(mascot, 200, 174);
     EXPECT_LT(RobotMascot::phase(mascot), RobotMascot::kWavePhase);
   }
@@ -82,7 +88,8 @@ TEST(RobotMascot, SizeZeroPaintsNothingAndStillWaves) {
   Animations animations(true);
   int waves = 0;
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  GtkWidget* mascot = RobotMascot::create(0, [&] { ++waves; }, nullptr);
+  GtkWidget* mascot = RobotMascot::create(
+      0, [&] { ++waves; }, nullptr);
   gtk_box_append(GTK_BOX(box), mascot);
   ShownWindow shown(box, 100, 100);
   EXPECT_EQ(gtk_widget_get_width(mascot) * gtk_widget_get_height(mascot), 0);
@@ -92,7 +99,8 @@ TEST(RobotMascot, SizeZeroPaintsNothingAndStillWaves) {
 TEST(RobotMascot, AnimationsOffHoldTheStillPoseAndWaveOnceAfterTheFirstFrame) {
   Animations animations(false);
   int waves = 0;
-  GtkWidget* mascot = RobotMascot::create(300, [&] { ++waves; }, nullptr);
+  GtkWidget* mascot = RobotMascot::create(
+      300, [&] { ++waves; }, nullptr);
   ShownWindow shown(mascot, 300, 260);
   EXPECT_TRUE(iterateUntil([&] { return waves == 1; }, 2000));
   EXPECT_FALSE(RobotMascot::isTicking(mascot));
@@ -114,7 +122,8 @@ TEST(RobotMascot, AnimationsOffHoldTheStillPoseAndWaveOnceAfterTheFirstFrame) {
 
 TEST(RobotMascot, NothingTicksWhileItsWindowIsHidden) {
   Animations animations(true);
-  GtkWidget* mascot = RobotMascot::create(200, [] {}, nullptr);
+  GtkWidget* mascot = RobotMascot::create(
+      200, [] {}, nullptr);
   ShownWindow shown(mascot, 200, 174);
   EXPECT_TRUE(RobotMascot::isTicking(mascot));
   gtk_widget_set_visible(GTK_WIDGET(shown.window()), FALSE);
@@ -158,8 +167,7 @@ TEST_P(LoadingViewLayoutTest, MascotCentredAndSpinnerAboveTheBottom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, LoadingViewLayoutTest,
-                         ::testing::Values(AreaCase{400, 300, 134}, AreaCase{1280, 800, 330},
-                                           AreaCase{1280, 180, 0}));
+                         ::testing::Values(AreaCase{400, 300, 134}, AreaCase{1280, 800, 330}, AreaCase{1280, 180, 0}));
 
 struct GradientCase {
   Brightness brightness;
@@ -189,6 +197,26 @@ TEST_P(LoadingViewGradientTest, PaintsTheBackgroundEdgeToEdge) {
 INSTANTIATE_TEST_SUITE_P(Brightnesses, LoadingViewGradientTest,
                          ::testing::Values(GradientCase{Brightness::light, 0xFF7FC6D8, 0xFFA59DE2},
                                            GradientCase{Brightness::dark, 0xFF2F6F8C, 0xFF5A4FA0}));
+
+TEST(LoadingView, ThemeChangeRepaintsWithoutRestartingTheMascot) {
+  Animations animations(true);
+  int waves = 0;
+  GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("tr"), [&] { ++waves; });
+  GtkWidget* mascot = gtk_widget_get_first_child(view);
+  ShownWindow shown(view, 600, 500);
+  ASSERT_TRUE(iterateUntil([&] { return waves == 1; }, 3000));
+  LoadingView::update(view, Brightness::dark, lookupAppLocalizations("en"));
+  iterateUntil([] { return false; }, 100);
+  EXPECT_EQ(gtk_widget_get_first_child(view), mascot);
+  EXPECT_TRUE(RobotMascot::isTicking(mascot));
+  EXPECT_GT(RobotMascot::phase(mascot), RobotMascot::kWavePhase);
+  Rendered pixels(view);
+  const uint32_t top = pixels.pixel(3, 0);
+  // The dark gradient's first colour, 0xFF2F6F8C, within rounding.
+  EXPECT_NEAR(static_cast<int>((top >> 16) & 0xFF), 0x2F, 3);
+  EXPECT_NEAR(static_cast<int>(top & 0xFF), 0x8C, 3);
+  EXPECT_EQ(waves, 1);
+}
 
 TEST(LoadingView, GoesOnWavingThroughItsMascotAndStopsTickingWhenRemoved) {
   Animations animations(true);

@@ -121,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ViewCase{"en", LoadErrorKind::webViewMissing, "HRESULT 0x80070002", "Open download page",
                  "Error code: HRESULT 0x80070002", 'u', nullptr},
-        ViewCase{"en", LoadErrorKind::webViewOutdated, "WV2 1", "Open Play Store", "Error code: WV2 1", 'u',
-                 nullptr},
+        ViewCase{"en", LoadErrorKind::webViewOutdated, "WV2 1", "Open Play Store", "Error code: WV2 1", 'u', nullptr},
         ViewCase{"en", LoadErrorKind::notFound, "HTTP 404", "Try again", "Error code: HTTP 404", 'r',
                  "Go to home page"},
         ViewCase{"en", LoadErrorKind::crashed, "WV2 0", "Try again", "Error code: WV2 0", 'r', "Go to home page"},
@@ -132,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"ar", LoadErrorKind::offline, "WV2 11", "إعادة المحاولة", "رمز الخطأ: WV2 11", 'r', nullptr},
         ViewCase{"ar", LoadErrorKind::webViewMissing, "HRESULT 0x80070002", "فتح صفحة التنزيل",
                  "رمز الخطأ: HRESULT 0x80070002", 'u', nullptr},
-        ViewCase{"tr", LoadErrorKind::webViewOutdated, "WV2 1", "Play Store'u aç", "Hata kodu: WV2 1", 'u',
-                 nullptr},
+        ViewCase{"tr", LoadErrorKind::webViewOutdated, "WV2 1", "Play Store'u aç", "Hata kodu: WV2 1", 'u', nullptr},
         ViewCase{"ar", LoadErrorKind::notFound, "HTTP 404", "إعادة المحاولة", "رمز الخطأ: HTTP 404", 'r',
                  "العودة إلى الصفحة الرئيسية"}),
     [](const ::testing::TestParamInfo<ViewCase>& param) {
@@ -150,8 +148,7 @@ class StatusColumnWidthTest : public ::testing::TestWithParam<WidthCase> {};
 TEST_P(StatusColumnWidthTest, ColumnIsCentredAndAtMost480Wide) {
   ThemeCss css(AppTheme::light());
   Calls calls;
-  GtkWidget* view = makeView(LoadError(LoadErrorKind::secureConnection, "WV2 3"), lookupAppLocalizations("en"),
-                             calls);
+  GtkWidget* view = makeView(LoadError(LoadErrorKind::secureConnection, "WV2 3"), lookupAppLocalizations("en"), calls);
   ShownWindow shown(view, GetParam().windowWidth, 900);
   GtkWidget* column = findByCssClass(view, "status-content");
   ASSERT_NE(column, nullptr);
@@ -168,8 +165,7 @@ TEST_P(StatusColumnWidthTest, ColumnIsCentredAndAtMost480Wide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, StatusColumnWidthTest,
-                         ::testing::Values(WidthCase{400, 352}, WidthCase{1280, 480}));
+INSTANTIATE_TEST_SUITE_P(Windows, StatusColumnWidthTest, ::testing::Values(WidthCase{400, 352}, WidthCase{1280, 480}));
 
 TEST(StatusViewLook, OpaqueBackgroundAndPictogramInThePrimaryColour) {
   const AppTheme theme = AppTheme::light();
@@ -217,8 +213,8 @@ TEST(StatusViewScreenshots, EveryKindFitsTheWindowInEveryLanguage) {
       EXPECT_GE(bounds.origin.y, 32.0f) << language << " " << index;
       EXPECT_LE(bounds.origin.y + bounds.size.height, 720.0f - 32.0f) << language << " " << index;
       Rendered pixels(view);
-      EXPECT_TRUE(pixels.savePng(testing::screenshotPath("status_" + std::string(language) + "_" +
-                                                          std::to_string(index))));
+      EXPECT_TRUE(
+          pixels.savePng(testing::screenshotPath("status_" + std::string(language) + "_" + std::to_string(index))));
     }
   }
   gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);

@@ -4,9 +4,11 @@
 #include <glib/gstdio.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "../../support/session_bus.h"
 #include "../../support/x11_session.h"
 
 namespace {
@@ -45,6 +47,9 @@ class MainWindowTest : public ::testing::Test {
     if (!x11.ok()) {
       GTEST_SKIP() << "no X display";
     }
+    // The program is one instance per session bus: tests running side by side need a bus each.
+    bus_ = std::make_unique<tilvesen::testing::PrivateSessionBus>();
+    ASSERT_TRUE(bus_->ok());
     // Each test gets empty settings folders of its own.
     char pattern[] = "/tmp/tilvesen-home-XXXXXX";
     home_ = mkdtemp(pattern);
@@ -60,6 +65,7 @@ class MainWindowTest : public ::testing::Test {
 
   X11 x11;
   fs::path home_;
+  std::unique_ptr<tilvesen::testing::PrivateSessionBus> bus_;
 };
 
 TEST_F(MainWindowTest, ShowsANormalWindowOnlyAfterTheAppsFirstFrame) {

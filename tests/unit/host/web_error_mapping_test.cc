@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, WebErrorStatus::ServerUnreachable},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, WebErrorStatus::ServerUnreachable},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, WebErrorStatus::ConnectionReset},
+        ErrorCase{G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, WebErrorStatus::ConnectionReset},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, WebErrorStatus::Disconnected},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_CANCELLED, WebErrorStatus::OperationCanceled},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_PROXY_NEED_AUTH,

@@ -23,13 +23,10 @@ TEST_P(MascotWidthTest, KeepsClearOfTheEdgesAndWithinTheMaximum) {
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, MascotWidthTest,
-    ::testing::Values(MascotCase{400, 300, 0, (300.0 - 184.0) * 15.0 / 13.0},  // about 133.85
-                      MascotCase{1280, 800, 0, 330},
-                      MascotCase{1280, 183, 0, 0},                          // too short: spinner only
-                      MascotCase{1280, 184, 0, 0},
-                      MascotCase{200, 1000, 0, 180},                        // narrow: width less 20
-                      MascotCase{10, 1000, 0, 0},
-                      MascotCase{1280, 500, 30, (500.0 - 244.0) * 15.0 / 13.0}));
+    ::testing::Values(MascotCase{400, 300, 0, (300.0 - 184.0) * 15.0 / 13.0},      // about 133.85
+                      MascotCase{1280, 800, 0, 330}, MascotCase{1280, 183, 0, 0},  // too short: spinner only
+                      MascotCase{1280, 184, 0, 0}, MascotCase{200, 1000, 0, 180},  // narrow: width less 20
+                      MascotCase{10, 1000, 0, 0}, MascotCase{1280, 500, 30, (500.0 - 244.0) * 15.0 / 13.0}));
 
 TEST(StatusViewLayout, ColumnIsTheWidthLessMarginsUpTo480) {
   EXPECT_EQ(StatusView::columnWidth(400), 352);
@@ -54,21 +51,20 @@ TEST_P(StatusActionsTest, KindDecidesButtonsAndPictogram) {
   EXPECT_EQ(StatusPictogram::forKind(c.kind).name, c.pictogram);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, StatusActionsTest,
-    ::testing::Values(ActionCase{LoadErrorKind::offline, false, false, "wifi_off"},
-                      ActionCase{LoadErrorKind::connectionLost, false, false, "wifi_off"},
-                      ActionCase{LoadErrorKind::hostLookup, false, false, "error_outline"},
-                      ActionCase{LoadErrorKind::timeout, false, false, "hourglass_empty"},
-                      ActionCase{LoadErrorKind::cannotConnect, false, false, "error_outline"},
-                      ActionCase{LoadErrorKind::secureConnection, false, false, "gpp_maybe"},
-                      ActionCase{LoadErrorKind::notFound, false, true, "search_off"},
-                      ActionCase{LoadErrorKind::serverError, false, false, "error_outline"},
-                      ActionCase{LoadErrorKind::serverBusy, false, false, "error_outline"},
-                      ActionCase{LoadErrorKind::crashed, false, true, "error_outline"},
-                      ActionCase{LoadErrorKind::webViewMissing, true, false, "error_outline"},
-                      ActionCase{LoadErrorKind::webViewOutdated, true, false, "system_update"},
-                      ActionCase{LoadErrorKind::unexpected, false, true, "error_outline"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, StatusActionsTest,
+                         ::testing::Values(ActionCase{LoadErrorKind::offline, false, false, "wifi_off"},
+                                           ActionCase{LoadErrorKind::connectionLost, false, false, "wifi_off"},
+                                           ActionCase{LoadErrorKind::hostLookup, false, false, "error_outline"},
+                                           ActionCase{LoadErrorKind::timeout, false, false, "hourglass_empty"},
+                                           ActionCase{LoadErrorKind::cannotConnect, false, false, "error_outline"},
+                                           ActionCase{LoadErrorKind::secureConnection, false, false, "gpp_maybe"},
+                                           ActionCase{LoadErrorKind::notFound, false, true, "search_off"},
+                                           ActionCase{LoadErrorKind::serverError, false, false, "error_outline"},
+                                           ActionCase{LoadErrorKind::serverBusy, false, false, "error_outline"},
+                                           ActionCase{LoadErrorKind::crashed, false, true, "error_outline"},
+                                           ActionCase{LoadErrorKind::webViewMissing, true, false, "error_outline"},
+                                           ActionCase{LoadErrorKind::webViewOutdated, true, false, "system_update"},
+                                           ActionCase{LoadErrorKind::unexpected, false, true, "error_outline"}));
 
 }  // namespace
 }  // namespace tilvesen

@@ -31,8 +31,8 @@ class Frame {
     const int px = static_cast<int>(std::floor(x * _scale));
     const int py = static_cast<int>(std::floor(y * _scale));
     uint32_t value = 0;
-    std::memcpy(&value,
-                cairo_image_surface_get_data(_surface) + py * cairo_image_surface_get_stride(_surface) + px * 4, 4);
+    std::memcpy(&value, cairo_image_surface_get_data(_surface) + py * cairo_image_surface_get_stride(_surface) + px * 4,
+                4);
     return value;
   }
   bool empty() const {
