@@ -39,7 +39,7 @@ GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, engine
 }
 
 HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger)
-    : _root(root), _updates(root, _launcher) {
+    : _root(root), _messenger(messenger), _updates(root, _launcher) {
   _overlay = gtk_overlay_new();
   gtk_widget_add_css_class(_overlay, "tilvesen-screen");
   fill(_overlay);
@@ -75,6 +75,7 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::Binar
       .localizations = [this]() -> const AppLocalizations& { return _root.localizations(); },
   };
   _webSurface = std::make_unique<WindowsWebView>(std::move(environment), _state->callbacks(_root.onPageState()));
+  _webSurface->state().setGoogleSignIn([this] { return _googleSignIn(); });
   fill(_webSurface->widget());
   gtk_overlay_set_child(GTK_OVERLAY(_overlay), _webSurface->widget());
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _announcer.widget());
@@ -210,6 +211,17 @@ void HomeScreen::_onAfterPaint(GdkFrameClock* clock, gpointer data) {
   self->_afterPaint = 0;
   self->_frameClock = nullptr;
   self->_state->firstFrameShown();
+}
+
+engine::Task<nlohmann::json> HomeScreen::_googleSignIn() {
+  if (!_signIn) {
+    _signIn = std::make_unique<AppSignIn>(
+        _launcher, [&messenger = _messenger] { return WindowsWebViewState::activateWindow(messenger); });
+  }
+  LoopbackPage page = LoopbackPage::forLanguage(_root.language());
+  // The screen may be gone once the sign-in ends; only the result is used after the wait.
+  const std::optional<SignInResult> result = co_await _signIn->signIn(std::move(page));
+  co_return AppSignIn::forPage(result);
 }
 
 }  // namespace tilvesen

@@ -9,6 +9,7 @@
 #include "src/app.h"
 #include "src/app_lifecycle.h"
 #include "src/home_screen_state.h"
+#include "src/sign_in/app_sign_in.h"
 #include "src/system_announcer.h"
 #include "src/url_launcher.h"
 #include "src/web_surface.h"
@@ -37,6 +38,8 @@ class HomeScreen {
   void _compose();
   void _showStatus();
   void _setLoadingView(bool shown);
+  // The page's "googleSignIn": the sign-in in the default browser, its page in the language in force.
+  engine::Task<nlohmann::json> _googleSignIn();
   static gboolean _onBackShortcut(GtkWidget* widget, GVariant* args, gpointer data);
   static void _onBackButton(GtkGestureClick* gesture, int presses, double x, double y, gpointer data);
   static void _onMap(GtkWidget* widget, gpointer data);
@@ -50,6 +53,9 @@ class HomeScreen {
   std::optional<LoadError> _statusShown;
   const AppLocalizations* _statusTexts = nullptr;
   DesktopUrlLauncher _launcher;
+  engine::BinaryMessenger& _messenger;
+  // Created on first use; goes before the launcher it uses.
+  std::unique_ptr<AppSignIn> _signIn;
   UpdateCheck _updates;
   SystemAnnouncer _announcer;
   std::unique_ptr<HomeScreenState> _state;

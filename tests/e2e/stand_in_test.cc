@@ -168,9 +168,13 @@ TEST_F(StandInTest, FailuresOnDemand) {
                             {{{"path", "/"}, {"kind", "status"}, {"status", 503}, {"times", 1}},
                              {{"path", "/indir/linux.json"}, {"kind", "reset"}},
                              {{"path", "/indir/minimum.json"}, {"kind", "slow"}, {"delay_ms", 1500}},
-                             {{"path", "/gorunum"}, {"host", hosts().www}, {"kind", "status"}, {"status", 500}}}}}));
+                             {{"path", "/gorunum"}, {"host", hosts().www}, {"kind", "status"}, {"status", 500}},
+                             {{"path", "/baglantilar"}, {"kind", "redirect"}, {"location", "/kopru?handler=x"}}}}}));
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 503);
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 200) << "a fault with times=1 applies once";
+  Fetched moved = Fetch(hosts().Https("/baglantilar"));
+  EXPECT_EQ(moved.status, 302);
+  EXPECT_EQ(Location(moved), hosts().Https("/kopru?handler=x"));
   Fetched reset = Fetch(hosts().Https("/indir/linux.json"));
   EXPECT_EQ(reset.curlExit, 56) << reset.headers;
   Fetched slow = Fetch(hosts().Https("/indir/minimum.json"));
@@ -215,6 +219,8 @@ TEST_F(StandInTest, ControlInputIsValidated) {
       {{"faults", {{{"path", "/"}, {"kind", "slow"}, {"delay_ms", 1000000000}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"times", 0}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"extra", true}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "redirect"}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "https://elsewhere.example/"}}}}},
       {{"faults", "all"}},
       {{"minimum", {{"json", 1}, {"body", "1"}}}},
       {{"minimum", {{"body", 5}}}},

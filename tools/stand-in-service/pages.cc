@@ -100,6 +100,18 @@ constexpr std::string_view kScript = R"js((function () {
     var name = new URLSearchParams(location.search).get('handler') || 'pageState';
     onBridgeReady(function () {
       bridge().callHandler(name).then(function (result) {
+        if (name === 'googleSignIn' && result) {
+          // Completes the sign-in with the service as the real site does; the code stays off the page.
+          out.textContent = 'Giriş doğrulanıyor…';
+          return fetch('/giris/tamamla', {method: 'POST', headers: {'Content-Type': 'text/plain'},
+                                          body: JSON.stringify(result)})
+            .then(function (r) { return r.json(); })
+            .then(function (answer) {
+              out.textContent = answer.ok ? 'Giriş yapıldı.' : 'Giriş doğrulanamadı.';
+              report({kind: 'bridge', handler: name, result: Object.keys(result).join(','),
+                      verified: !!answer.ok});
+            });
+        }
         out.textContent = 'Sonuç: ' + JSON.stringify(result);
         report({kind: 'bridge', handler: name, result: result === null ? null : typeof result});
       }, function (error) {

@@ -82,7 +82,7 @@ bool ParseCanned(const json& input, CannedResponse& out, std::string& error) {
 }
 
 bool ParseFault(const json& input, Fault& out, std::string& error) {
-  if (!input.is_object() || !HasOnlyKeys(input, {"path", "host", "kind", "status", "delay_ms", "times"}, error)) {
+  if (!input.is_object() || !HasOnlyKeys(input, {"path", "host", "kind", "status", "delay_ms", "location", "times"}, error)) {
     if (error.empty()) {
       error = "a fault must be an object";
     }
@@ -111,8 +111,16 @@ bool ParseFault(const json& input, Fault& out, std::string& error) {
     fault.kind = FaultKind::kSlow;
   } else if (kind == "reset") {
     fault.kind = FaultKind::kReset;
+  } else if (kind == "redirect") {
+    fault.kind = FaultKind::kRedirect;
+    if (!input.contains("location") || !input.at("location").is_string() ||
+        !IsAcceptablePath(input.at("location").get<std::string>())) {
+      error = "a redirect needs a \"location\" that starts with \"/\" (printable ASCII, at most 1024 characters)";
+      return false;
+    }
+    fault.location = input.at("location").get<std::string>();
   } else {
-    error = "\"kind\" must be \"status\", \"slow\" or \"reset\"";
+    error = "\"kind\" must be \"status\", \"slow\", \"reset\" or \"redirect\"";
     return false;
   }
   if (!ReadInt(input, "status", 200, 599, fault.status, error) ||

@@ -17,7 +17,7 @@ struct CannedResponse {
   std::string body;
 };
 
-enum class FaultKind { kStatus, kSlow, kReset };
+enum class FaultKind { kStatus, kSlow, kReset, kRedirect };
 
 // Makes requests for one path (on one host, or on every host) fail in a chosen way.
 struct Fault {
@@ -26,6 +26,7 @@ struct Fault {
   FaultKind kind = FaultKind::kStatus;
   int status = 500;
   int delayMs = 0;
+  std::string location;  // only for kRedirect: a path on the same host
   std::optional<int> remaining;  // none: every time
 };
 

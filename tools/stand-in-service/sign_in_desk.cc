@@ -64,7 +64,7 @@ std::optional<std::string> SignInDesk::Issue(std::string state, std::string chal
   if (!code) {
     return std::nullopt;
   }
-  Issued entry{std::move(state), std::move(challenge), port, *code, false};
+  Issued entry{std::move(state), std::move(challenge), port, *code, false, {}};
   issued_.push_back(std::move(entry));
   if (issued_.size() > kLimit) {
     issued_.erase(issued_.begin());
@@ -88,6 +88,7 @@ SignInDesk::Verdict SignInDesk::Redeem(std::string_view code, std::string_view v
     return Verdict::kMismatch;
   }
   it->redeemed = true;
+  it->verifier = std::string(verifier);
   return Verdict::kOk;
 }
 
@@ -109,7 +110,8 @@ nlohmann::json SignInDesk::Describe() const {
                     {"code_challenge", entry.challenge},
                     {"port", entry.port},
                     {"code", entry.code},
-                    {"redeemed", entry.redeemed}});
+                    {"redeemed", entry.redeemed},
+                    {"code_verifier", entry.verifier}});
   }
   return list;
 }

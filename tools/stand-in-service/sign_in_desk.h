@@ -33,6 +33,7 @@ class SignInDesk {
     int port = 0;
     std::string code;
     bool redeemed = false;
+    std::string verifier;  // the one it was redeemed with
   };
   static constexpr std::size_t kLimit = 1000;
   std::vector<Issued> issued_;

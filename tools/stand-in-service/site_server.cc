@@ -136,6 +136,10 @@ void SiteServer::Handle(SoupServerMessage* message, const std::string& path, GHa
     Respond(message, state_.pages.Status(fault->status));
     return;
   }
+  if (fault && fault->kind == FaultKind::kRedirect) {
+    Respond(message, Redirect(302, "https://" + host + fault->location));
+    return;
+  }
   Page page = Route(message, host, path, query);
   if (page.status == 0) {
     return;  // already answered
