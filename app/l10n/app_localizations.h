@@ -49,6 +49,13 @@ namespace tilvesen {
   X(connectionBackNotice) \
   X(connectionLostNotice) \
   X(linkOpenFailedNotice) \
+  /* The find bar over the page; findMatchCount holds {count}. */ \
+  X(findPlaceholder) \
+  X(findMatchCount) \
+  X(findNoMatches) \
+  X(findPrevious) \
+  X(findNext) \
+  X(findClose) \
   /* The page the sign-in receiver shows in the browser. */ \
   X(signInSuccessTitle) \
   X(signInSuccessBody) \

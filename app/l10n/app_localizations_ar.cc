@@ -39,6 +39,12 @@ std::string_view AppLocalizationsAr::connectionBackReloadingNotice() const { ret
 std::string_view AppLocalizationsAr::connectionBackNotice() const { return "عاد الاتصال بالإنترنت."; }
 std::string_view AppLocalizationsAr::connectionLostNotice() const { return "انقطع الاتصال بالإنترنت."; }
 std::string_view AppLocalizationsAr::linkOpenFailedNotice() const { return "تعذّر فتح الرابط."; }
+std::string_view AppLocalizationsAr::findPlaceholder() const { return "البحث في الصفحة"; }
+std::string_view AppLocalizationsAr::findMatchCount() const { return "التطابقات: {count}"; }
+std::string_view AppLocalizationsAr::findNoMatches() const { return "لا توجد تطابقات"; }
+std::string_view AppLocalizationsAr::findPrevious() const { return "التطابق السابق"; }
+std::string_view AppLocalizationsAr::findNext() const { return "التطابق التالي"; }
+std::string_view AppLocalizationsAr::findClose() const { return "إغلاق"; }
 std::string_view AppLocalizationsAr::signInSuccessTitle() const { return "اكتمل تسجيل الدخول"; }
 std::string_view AppLocalizationsAr::signInSuccessBody() const { return "يمكنك العودة إلى تطبيق Tilvesen. يمكنك إغلاق علامة التبويب هذه."; }
 std::string_view AppLocalizationsAr::signInFailureTitle() const { return "تعذّر إكمال تسجيل الدخول"; }

@@ -39,6 +39,12 @@ std::string_view AppLocalizationsEn::connectionBackReloadingNotice() const { ret
 std::string_view AppLocalizationsEn::connectionBackNotice() const { return "Internet connection is back."; }
 std::string_view AppLocalizationsEn::connectionLostNotice() const { return "Internet connection lost."; }
 std::string_view AppLocalizationsEn::linkOpenFailedNotice() const { return "The link could not be opened."; }
+std::string_view AppLocalizationsEn::findPlaceholder() const { return "Find in page"; }
+std::string_view AppLocalizationsEn::findMatchCount() const { return "Matches: {count}"; }
+std::string_view AppLocalizationsEn::findNoMatches() const { return "No matches"; }
+std::string_view AppLocalizationsEn::findPrevious() const { return "Previous match"; }
+std::string_view AppLocalizationsEn::findNext() const { return "Next match"; }
+std::string_view AppLocalizationsEn::findClose() const { return "Close"; }
 std::string_view AppLocalizationsEn::signInSuccessTitle() const { return "Sign-in complete"; }
 std::string_view AppLocalizationsEn::signInSuccessBody() const { return "You can go back to the Tilvesen app. You can close this tab."; }
 std::string_view AppLocalizationsEn::signInFailureTitle() const { return "Sign-in could not be completed"; }

@@ -39,6 +39,12 @@ std::string_view AppLocalizationsTr::connectionBackReloadingNotice() const { ret
 std::string_view AppLocalizationsTr::connectionBackNotice() const { return "İnternet bağlantısı geri geldi."; }
 std::string_view AppLocalizationsTr::connectionLostNotice() const { return "İnternet bağlantısı kesildi."; }
 std::string_view AppLocalizationsTr::linkOpenFailedNotice() const { return "Bağlantı açılamadı."; }
+std::string_view AppLocalizationsTr::findPlaceholder() const { return "Sayfada bul"; }
+std::string_view AppLocalizationsTr::findMatchCount() const { return "Eşleşme: {count}"; }
+std::string_view AppLocalizationsTr::findNoMatches() const { return "Eşleşme yok"; }
+std::string_view AppLocalizationsTr::findPrevious() const { return "Önceki eşleşme"; }
+std::string_view AppLocalizationsTr::findNext() const { return "Sonraki eşleşme"; }
+std::string_view AppLocalizationsTr::findClose() const { return "Kapat"; }
 std::string_view AppLocalizationsTr::signInSuccessTitle() const { return "Giriş tamamlandı"; }
 std::string_view AppLocalizationsTr::signInSuccessBody() const { return "Tilvesen uygulamasına dönebilirsiniz. Bu sekmeyi kapatabilirsiniz."; }
 std::string_view AppLocalizationsTr::signInFailureTitle() const { return "Giriş tamamlanamadı"; }

@@ -96,6 +96,7 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::Binar
   g_signal_connect(_overlay, "map", G_CALLBACK(&HomeScreen::_onMap), this);
   _rebuildListener = _root.addRebuildListener([this] {
     _webSurface->state().applyAppearance();
+    _webSurface->state().applyTexts();
     _statusShown.reset();
     _compose();
   });

@@ -13,6 +13,15 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
   gtk_widget_set_hexpand(container_, TRUE);
   gtk_widget_set_vexpand(container_, TRUE);
   gtk_overlay_add_overlay(overlay_.get(), container_);
+  // Above the page's container.
+  find_bar_ = std::make_unique<FindBar>(overlay_.get(), page_->widget());
+  keys_ = std::make_unique<BrowserKeys>(container_, *page_, [this] {
+    if (!find_bar_->Available() || !gtk_widget_get_visible(container_)) {
+      return false;
+    }
+    find_bar_->Show();
+    return true;
+  });
   g_signal_connect(overlay_.get(), "get-child-position", G_CALLBACK(OnChildPosition), this);
 }
 
@@ -23,6 +32,8 @@ void BrowserController::Close() {
     return;
   }
   closed_ = true;
+  keys_.reset();
+  find_bar_.reset();
   page_->Shutdown();
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
   FocusBinSetLeaving(container_, nullptr, nullptr);
@@ -53,6 +64,9 @@ gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRe
 void BrowserController::SetIsVisible(bool visible) {
   if (!closed_) {
     gtk_widget_set_visible(container_, visible);
+    if (!visible) {
+      find_bar_->Hide();
+    }
   }
 }
 
@@ -71,6 +85,12 @@ void BrowserController::MoveFocus(MoveFocusReason reason) {
   gtk_widget_grab_focus(GTK_WIDGET(page_->widget()));
   if (reason != MoveFocusReason::Programmatic) {
     page_->FocusEdge(reason);
+  }
+}
+
+void BrowserController::SetFindBarTexts(const FindBarTexts& texts) {
+  if (!closed_) {
+    find_bar_->SetTexts(texts);
   }
 }
 

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "browser/browser_keys.h"
 #include "browser/browser_page.h"
 #include "browser/controller.h"
+#include "browser/find_bar.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
@@ -25,10 +27,12 @@ class BrowserController final : public Controller {
   void SetBounds(const Rect& bounds) override;
   void MoveFocus(MoveFocusReason reason) override;
   void SetDefaultBackgroundColor(Color color) override;
+  void SetFindBarTexts(const FindBarTexts& texts) override;
   void Close() override;
 
   BrowserPage* page() const { return page_.get(); }
   GtkWidget* container() const { return container_; }
+  FindBar* find_bar() const { return find_bar_.get(); }
 
  private:
   static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
@@ -38,6 +42,8 @@ class BrowserController final : public Controller {
   engine::GObjectPtr<GtkOverlay> overlay_;
   std::shared_ptr<BrowserPage> page_;
   GtkWidget* container_ = nullptr;  // owned by the overlay while placed
+  std::unique_ptr<FindBar> find_bar_;
+  std::unique_ptr<BrowserKeys> keys_;
   std::optional<Rect> bounds_;
   bool closed_ = false;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/context_menu_filter.h"
 #include "browser/link_preconnect.h"
 #include "browser/page_bridge.h"
 #include "browser/permission_kinds.h"
@@ -122,6 +123,14 @@ void BrowserPage::Navigate(const std::string& uri) {
 
 void BrowserPage::Reload() {
   RunCommand([this] { webkit_web_view_reload(view_.get()); });
+}
+
+void BrowserPage::ReloadBypassingCache() {
+  RunCommand([this] { webkit_web_view_reload_bypass_cache(view_.get()); });
+}
+
+void BrowserPage::GoForward() {
+  RunCommand([this] { webkit_web_view_go_forward(view_.get()); });
 }
 
 void BrowserPage::GoBack() {
@@ -404,9 +413,15 @@ gboolean BrowserPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpoint
   return static_cast<BrowserPage*>(data)->settings_.script_dialogs_enabled() ? FALSE : TRUE;
 }
 
-gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*,
+gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
                                     gpointer data) {
-  return static_cast<BrowserPage*>(data)->settings_.context_menus_enabled() ? FALSE : TRUE;
+  const PageSettings& settings = static_cast<BrowserPage*>(data)->settings_;
+  if (!settings.context_menus_enabled()) {
+    return TRUE;
+  }
+  FilterContextMenu(menu, settings.dev_tools_enabled());
+  // Nothing left to show: no menu rather than an empty one.
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }
 
 }  // namespace tilvesen::browser

@@ -41,6 +41,10 @@ class BrowserPage final : public WebView {
   void AddObserver(WebViewObserver* observer) override { events_.AddObserver(observer); }
   void RemoveObserver(WebViewObserver* observer) override { events_.RemoveObserver(observer); }
 
+  void ReloadBypassingCache();
+  void GoForward();
+  const PageSettings& page_settings() const { return settings_; }
+
   // Stops every signal; the page raises no event afterwards.
   void Shutdown();
   // Focuses the first or last element of the page in tab order.

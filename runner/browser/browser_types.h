@@ -25,6 +25,17 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
+// The find bar's texts, in the app's language; `match_count` holds "{count}".
+struct FindBarTexts {
+  std::string placeholder;
+  std::string match_count;
+  std::string no_matches;
+  std::string previous;
+  std::string next;
+  std::string close;
+  friend bool operator==(const FindBarTexts&, const FindBarTexts&) = default;
+};
+
 struct Rect {
   int x = 0;
   int y = 0;

@@ -18,6 +18,8 @@ class Controller {
   virtual void SetBounds(const Rect& bounds) = 0;
   virtual void MoveFocus(MoveFocusReason reason) = 0;
   virtual void SetDefaultBackgroundColor(Color color) = 0;
+  // Until the texts are set no find bar is offered: Ctrl+F stays the page's.
+  virtual void SetFindBarTexts(const FindBarTexts& texts) = 0;
   // Removes the browser from the window; no event is raised afterwards.
   virtual void Close() = 0;
 };

@@ -10,6 +10,10 @@ void PageSettings::SetAreDevToolsEnabled(bool value) {
   webkit_settings_set_enable_developer_extras(Engine(), value);
 }
 
+bool PageSettings::dev_tools_enabled() const {
+  return webkit_settings_get_enable_developer_extras(Engine()) != FALSE;
+}
+
 std::string PageSettings::UserAgent() const {
   const char* agent = webkit_settings_get_user_agent(Engine());
   return agent != nullptr ? agent : "";

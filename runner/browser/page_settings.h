@@ -20,14 +20,16 @@ class PageSettings final : public Settings {
   void SetIsWebMessageEnabled(bool value) override { web_message_enabled_ = value; }
   void SetAreDefaultScriptDialogsEnabled(bool value) override { script_dialogs_enabled_ = value; }
   void SetAreDefaultContextMenusEnabled(bool value) override { context_menus_enabled_ = value; }
-  void SetIsZoomControlEnabled(bool) override {}
+  void SetIsZoomControlEnabled(bool value) override { zoom_control_enabled_ = value; }
   void SetIsStatusBarEnabled(bool) override {}
   void SetIsBuiltInErrorPageEnabled(bool value) override { error_page_enabled_ = value; }
   void SetAreHostObjectsAllowed(bool) override {}
   void SetAreDevToolsEnabled(bool value) override;
   std::string UserAgent() const override;
   void SetUserAgent(const std::string& value) override;
-  void SetAreBrowserAcceleratorKeysEnabled(bool) override {}
+  void SetAreBrowserAcceleratorKeysEnabled(bool value) override {
+    accelerator_keys_enabled_ = value;
+  }
   void SetIsPasswordAutosaveEnabled(bool value) override;
   void SetIsGeneralAutofillEnabled(bool) override {}
   void SetIsReputationCheckingRequired(bool) override {}
@@ -36,6 +38,9 @@ class PageSettings final : public Settings {
   bool script_dialogs_enabled() const { return script_dialogs_enabled_; }
   bool context_menus_enabled() const { return context_menus_enabled_; }
   bool error_page_enabled() const { return error_page_enabled_; }
+  bool zoom_control_enabled() const { return zoom_control_enabled_; }
+  bool accelerator_keys_enabled() const { return accelerator_keys_enabled_; }
+  bool dev_tools_enabled() const;
 
  private:
   WebKitSettings* Engine() const { return webkit_web_view_get_settings(view_); }
@@ -46,6 +51,8 @@ class PageSettings final : public Settings {
   bool script_dialogs_enabled_ = true;
   bool context_menus_enabled_ = true;
   bool error_page_enabled_ = true;
+  bool zoom_control_enabled_ = true;
+  bool accelerator_keys_enabled_ = true;
 };
 
 }  // namespace tilvesen::browser

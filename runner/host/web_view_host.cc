@@ -110,6 +110,12 @@ void WebViewHost::HandleMethodCall(const engine::MethodCall& call,
     background_ = ColorFromArgb(ReadInteger(arguments, "background"));
     ApplyBackground();
     window_.SetDarkTitleBar(ReadBool(arguments, "dark"));
+  } else if (method == "setFindBarTexts") {
+    find_bar_texts_ = browser::FindBarTexts{
+        ReadString(arguments, "placeholder"), ReadString(arguments, "matchCount"),
+        ReadString(arguments, "noMatches"),   ReadString(arguments, "previous"),
+        ReadString(arguments, "next"),        ReadString(arguments, "close")};
+    ApplyFindBarTexts();
   } else if (method == "activate") {
     Activate();
   } else {
@@ -206,6 +212,7 @@ void WebViewHost::OnControllerCreated(std::shared_ptr<Controller> controller) {
   ConfigureSettings();
   Attach();
   ApplyBackground();
+  ApplyFindBarTexts();
   ApplyVisibility();
   // The browser is an overlay child and so already lies above the engine's view.
   for (const auto& script : scripts_) {
@@ -309,6 +316,12 @@ void WebViewHost::DestroyWebView() {
 void WebViewHost::ApplyBackground() {
   if (controller_) {
     controller_->SetDefaultBackgroundColor(background_);
+  }
+}
+
+void WebViewHost::ApplyFindBarTexts() {
+  if (controller_ && find_bar_texts_) {
+    controller_->SetFindBarTexts(*find_bar_texts_);
   }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   void OpenUrl(const std::string& url);
   void DestroyWebView();
   void ApplyBackground();
+  void ApplyFindBarTexts();
   void ReportEnvironmentFailure(browser::ResultCode result);
   void SendEvent(const std::string& name, engine::EncodableMap arguments);
   UrlDisposition ClassifyMainUrl(const std::string& url) const;
@@ -101,6 +103,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   HostSet main_hosts_;
   HostSet frame_hosts_;
   browser::Color background_;  // opaque white
+  std::optional<browser::FindBarTexts> find_bar_texts_;
   bool dev_tools_ = false;
   bool clear_cache_ = false;
 

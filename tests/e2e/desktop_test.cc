@@ -222,5 +222,41 @@ TEST_F(DesktopTest, ASavedStateIsFittedToTheScreenThereIs) {
   }
 }
 
+// The browser's keys reach the page in the app's own window: reloads are new requests for the
+// page (the bypassing one without the cache), and Ctrl+P opens the desktop's print dialog.
+TEST_F(DesktopTest, TheBrowserKeysWorkOnThePageInTheWindow) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(WaitForReport([](const auto& r) { return r.value("kind", "") == "load" && r.value("page", "") == "/"; },
+                            60s))
+      << app()->Output();
+  std::optional<std::string> window = VisibleWindow("Tilvesen");
+  ASSERT_TRUE(window);
+  auto press = [&](const std::string& key) {
+    return RunInside({"xdotool", "mousemove", "640", "360", "windowfocus", "--sync", *window, "key", key}, 30s).ok();
+  };
+  const struct {
+    const char* key;
+    bool bypassingCache;
+  } reloads[] = {{"F5", false}, {"ctrl+shift+r", true}};
+  for (const auto& reload : reloads) {
+    const size_t before = RequestsFor("/").size();
+    ASSERT_TRUE(press(reload.key));
+    ASSERT_TRUE(WaitUntil([&] { return RequestsFor("/").size() > before; }, 30s)) << reload.key;
+    const std::string cacheControl = RequestsFor("/").back().at("headers").value("cache-control", "");
+    EXPECT_EQ(cacheControl == "no-cache", reload.bypassingCache) << reload.key << ": " << cacheControl;
+  }
+  ASSERT_TRUE(WaitForReport([](const auto& r) { return r.value("kind", "") == "load" && r.value("page", "") == "/"; },
+                            60s));
+  ASSERT_TRUE(press("ctrl+p"));
+  std::optional<std::string> print = VisibleWindow("Print", 30s);
+  ASSERT_TRUE(print);
+  Screenshot("print-dialog");
+  ASSERT_TRUE(RunInside({"xdotool", "windowfocus", "--sync", *print, "key", "Escape"}, 30s).ok());
+  EXPECT_TRUE(WaitUntil([&] { return RunInside({"xdotool", "search", "--onlyvisible", "--name", "^Print$"}, 10s).out.empty(); },
+                        10s));
+  EXPECT_TRUE(app()->Running());
+}
+
 }  // namespace
 }  // namespace tilvesen::e2e

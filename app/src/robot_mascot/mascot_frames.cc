@@ -8,6 +8,7 @@ MascotFrames::~MascotFrames() {
   for (Buffer& buffer : _buffers) {
     _release(buffer);
   }
+  _release(_spare);
 }
 
 void MascotFrames::_release(Buffer& buffer) {
@@ -18,7 +19,8 @@ void MascotFrames::_release(Buffer& buffer) {
   }
 }
 
-GdkTexture* MascotFrames::draw(int width, int height, double scale, const std::function<void(cairo_t*)>& paint) {
+MascotFrames::Buffer& MascotFrames::_paint(int width, int height, double scale,
+                                           const std::function<void(cairo_t*)>& paint) {
   Buffer* free = nullptr;
   for (size_t i = 0; i < _buffers.size() && free == nullptr; ++i) {
     Buffer& candidate = _buffers[(_next + i) % _buffers.size()];
@@ -28,8 +30,7 @@ GdkTexture* MascotFrames::draw(int width, int height, double scale, const std::f
       _next = (_next + i + 1) % _buffers.size();
     }
   }
-  Buffer spare;
-  Buffer& buffer = free != nullptr ? *free : spare;
+  Buffer& buffer = free != nullptr ? *free : _spare;
   g_clear_object(&buffer.shown);
   if (buffer.surface != nullptr && (cairo_image_surface_get_width(buffer.surface) != width ||
                                     cairo_image_surface_get_height(buffer.surface) != height)) {
@@ -42,14 +43,19 @@ GdkTexture* MascotFrames::draw(int width, int height, double scale, const std::f
   cairo_surface_set_device_scale(buffer.surface, scale, scale);
   cairo_surface_flush(buffer.surface);
   const int stride = cairo_image_surface_get_stride(buffer.surface);
-  unsigned char* data = cairo_image_surface_get_data(buffer.surface);
-  std::memset(data, 0, static_cast<size_t>(stride) * height);
+  std::memset(cairo_image_surface_get_data(buffer.surface), 0, static_cast<size_t>(stride) * height);
   cairo_surface_mark_dirty(buffer.surface);
   cairo_t* cr = cairo_create(buffer.surface);
   paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(buffer.surface);
+  return buffer;
+}
 
+GdkTexture* MascotFrames::draw(int width, int height, double scale, const std::function<void(cairo_t*)>& paint) {
+  Buffer& buffer = _paint(width, height, scale, paint);
+  const int stride = cairo_image_surface_get_stride(buffer.surface);
+  unsigned char* data = cairo_image_surface_get_data(buffer.surface);
   // The texture reads the buffer's memory in place and keeps the buffer alive while it exists.
   GBytes* bytes = g_bytes_new_with_free_func(data, static_cast<gsize>(stride) * height,
                                              reinterpret_cast<GDestroyNotify>(cairo_surface_destroy),
@@ -57,12 +63,22 @@ GdkTexture* MascotFrames::draw(int width, int height, double scale, const std::f
   // Cairo's ARGB32 is GDK's default memory layout.
   GdkTexture* texture = gdk_memory_texture_new(width, height, GDK_MEMORY_DEFAULT, bytes, static_cast<gsize>(stride));
   g_bytes_unref(bytes);
-  if (free != nullptr) {
-    buffer.shown = GDK_TEXTURE(g_object_ref(texture));
+  if (&buffer == &_spare) {
+    _release(_spare);
   } else {
-    _release(spare);
+    buffer.shown = GDK_TEXTURE(g_object_ref(texture));
   }
   return texture;
+}
+
+cairo_surface_t* MascotFrames::drawImage(int width, int height, double scale,
+                                         const std::function<void(cairo_t*)>& paint) {
+  Buffer& buffer = _paint(width, height, scale, paint);
+  cairo_surface_t* image = cairo_surface_reference(buffer.surface);
+  if (&buffer == &_spare) {
+    _release(_spare);
+  }
+  return image;
 }
 
 }  // namespace tilvesen

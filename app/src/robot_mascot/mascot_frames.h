@@ -8,9 +8,9 @@
 
 namespace tilvesen {
 
-// The mascot's frames as textures, drawn straight into image memory: a drawing recorded for the
-// renderer would be drawn twice, once into the recording and once from it. Two buffers take
-// turns; one is drawn into again only once the renderer has let go of the frame that showed it.
+// The mascot's frames, drawn straight into image memory: a drawing recorded for the renderer
+// would be drawn twice, once into the recording and once from it. Two buffers take turns; one is
+// drawn into again only once the renderer has let go of the frame that showed it.
 class MascotFrames {
  public:
   MascotFrames() = default;
@@ -21,6 +21,10 @@ class MascotFrames {
   // A new texture of `width` x `height` pixels holding what `paint` draws at `scale` pixels per
   // logical pixel. The caller owns the reference returned.
   GdkTexture* draw(int width, int height, double scale, const std::function<void(cairo_t*)>& paint);
+  // The same frame as the image itself, for a renderer that draws with Cairo: it takes the image
+  // as it is, where a texture would be converted pixel by pixel on every frame. Cairo keeps what a
+  // recording of it showed when the image is drawn into again. The caller owns the reference.
+  cairo_surface_t* drawImage(int width, int height, double scale, const std::function<void(cairo_t*)>& paint);
 
  private:
   struct Buffer {
@@ -28,8 +32,11 @@ class MascotFrames {
     GdkTexture* shown = nullptr;  // the last texture made from it; ours is one of its references
   };
   void _release(Buffer& buffer);
+  // Paints into a free buffer, or into the spare one when both are still shown.
+  Buffer& _paint(int width, int height, double scale, const std::function<void(cairo_t*)>& paint);
 
   std::array<Buffer, 2> _buffers{};
+  Buffer _spare;
   size_t _next = 0;
 };
 

@@ -166,11 +166,22 @@ void snapshotMascot(GtkWidget* widget, GtkSnapshot* snapshot) {
   const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
   const int width = static_cast<int>(std::ceil(self->size * scale));
   const int height = static_cast<int>(std::ceil(self->size * 13.0 / 15.0 * scale));
-  GdkTexture* frame = self->frames->draw(width, height, scale,
-                                         [self](cairo_t* cr) { self->painter->paint(cr, self->size, self->value); });
-  // One texture pixel to one device pixel.
+  const auto paint = [self](cairo_t* cr) { self->painter->paint(cr, self->size, self->value); };
+  // One image pixel to one device pixel.
   const graphene_rect_t bounds =
       GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width) / scale, static_cast<float>(height) / scale);
+  GtkNative* native = gtk_widget_get_native(widget);
+  GskRenderer* renderer = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
+  if (renderer != nullptr && GSK_IS_CAIRO_RENDERER(renderer)) {
+    cairo_surface_t* image = self->frames->drawImage(width, height, scale, paint);
+    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    return;
+  }
+  GdkTexture* frame = self->frames->draw(width, height, scale, paint);
   gtk_snapshot_append_texture(snapshot, frame, &bounds);
   g_object_unref(frame);
 }

@@ -101,14 +101,8 @@ void RobotPainter::_paintSoundWaves(cairo_t* cr, double t) {
 }
 
 void RobotPainter::_paintPlatform(cairo_t* cr, const RobotMotion& m) {
-  cairo_set_line_width(cr, 1.6);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   for (double f : m.ripple) {
-    const double a = 66 + 52 * f;
-    setColor(cr, kWhite, (1 - f) * 0.75 * std::min(6 * f, 1.0));
-    cairo_new_path(cr);
-    oval(cr, 150, 232, 2 * a, 0.42 * a);
-    cairo_stroke(cr);
+    _ripples.paint(cr, f, (1 - f) * 0.75 * std::min(6 * f, 1.0));
   }
   _fillMasked(cr, _platformBaseFill.at(_scale), {88, 223, 212, 249},
               [](cairo_t* mask) { oval(mask, 150, 236, 124, 26); });

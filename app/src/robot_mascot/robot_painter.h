@@ -7,6 +7,7 @@
 
 #include "src/robot_mascot/blur_mask.h"
 #include "src/robot_mascot/gradient_texture.h"
+#include "src/robot_mascot/ripple_rings.h"
 #include "src/robot_mascot/robot_motion.h"
 
 namespace tilvesen {
@@ -58,6 +59,7 @@ class RobotPainter {
   cairo_surface_t* _scaledLogo = nullptr;
   double _scaledLogoFor = 0;
   BlurMask _blur;
+  RippleRings _ripples;
 
   // Shapes that never change, in design units.
   cairo_path_t* _torso = nullptr;

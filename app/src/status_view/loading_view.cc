@@ -1,5 +1,6 @@
 #include "src/status_view/loading_view.h"
 
+#include <cairo.h>
 #include <gio/gio.h>
 
 #include <algorithm>
@@ -22,16 +23,16 @@ struct _TilvesenLoadingView {
   Brightness brightness;
   GtkWidget* mascot;
   GtkWidget* spinner;
+  // The background, made for this size, scale and brightness.
+  GskRenderNode* background;
+  int backgroundWidth;
+  int backgroundHeight;
+  int backgroundScale;
 };
 
 G_DEFINE_FINAL_TYPE(TilvesenLoadingView, tilvesen_loading_view, GTK_TYPE_WIDGET)
 
 namespace {
-
-GdkRGBA rgba(uint32_t argb) {
-  return GdkRGBA{static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
-}
 
 void measureLoading(GtkWidget*, GtkOrientation, int, int* minimum, int* natural, int* minimumBaseline,
                     int* naturalBaseline) {
@@ -69,19 +70,54 @@ void allocateLoading(GtkWidget* widget, int width, int height, int) {
   }
 }
 
+// The background as an image one pixel wide, stretched across: each row of a top-to-bottom
+// gradient is one colour. A GL renderer without a record of what changed repaints the whole window
+// on every frame of the mascot; there a stretched image costs half as much as the gradient itself.
+GskRenderNode* makeBackground(Brightness brightness, int width, int height, int scale) {
+  const BackgroundGradient gradient = BackgroundGradient::forBrightness(brightness);
+  const int rows = height * scale;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, rows);
+  cairo_t* cr = cairo_create(image);
+  cairo_pattern_t* fill = cairo_pattern_create_linear(0, 0, 0, rows);
+  for (const BackgroundGradient::Stop& stop : gradient.stops) {
+    cairo_pattern_add_color_stop_rgba(fill, stop.offset, ((stop.argb >> 16) & 0xFF) / 255.0,
+                                      ((stop.argb >> 8) & 0xFF) / 255.0, (stop.argb & 0xFF) / 255.0,
+                                      (stop.argb >> 24) / 255.0);
+  }
+  cairo_set_source(cr, fill);
+  cairo_paint(cr);
+  cairo_pattern_destroy(fill);
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  const auto stride = static_cast<gsize>(cairo_image_surface_get_stride(image));
+  GBytes* bytes = g_bytes_new(cairo_image_surface_get_data(image), stride * static_cast<gsize>(rows));
+  cairo_surface_destroy(image);
+  // Cairo's ARGB32 is GDK's default memory layout.
+  GdkTexture* texture = gdk_memory_texture_new(1, rows, GDK_MEMORY_DEFAULT, bytes, stride);
+  g_bytes_unref(bytes);
+  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+  GskRenderNode* node = gsk_texture_node_new(texture, &bounds);
+  g_object_unref(texture);
+  return node;
+}
+
 void snapshotLoading(GtkWidget* widget, GtkSnapshot* snapshot) {
   auto* self = TILVESEN_LOADING_VIEW(widget);
-  const float width = static_cast<float>(gtk_widget_get_width(widget));
-  const float height = static_cast<float>(gtk_widget_get_height(widget));
-  const BackgroundGradient gradient = BackgroundGradient::forBrightness(self->brightness);
-  GskColorStop stops[3];
-  for (size_t i = 0; i < 3; ++i) {
-    stops[i] = GskColorStop{static_cast<float>(gradient.stops[i].offset), rgba(gradient.stops[i].argb)};
+  const int width = gtk_widget_get_width(widget);
+  const int height = gtk_widget_get_height(widget);
+  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  if (width > 0 && height > 0) {
+    // The same node on every frame: the renderer sees that the background has not changed.
+    if (self->background == nullptr || self->backgroundWidth != width || self->backgroundHeight != height ||
+        self->backgroundScale != scale) {
+      g_clear_pointer(&self->background, gsk_render_node_unref);
+      self->background = makeBackground(self->brightness, width, height, scale);
+      self->backgroundWidth = width;
+      self->backgroundHeight = height;
+      self->backgroundScale = scale;
+    }
+    gtk_snapshot_append_node(snapshot, self->background);
   }
-  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, width, height);
-  const graphene_point_t top = GRAPHENE_POINT_INIT(width / 2.0f, 0.0f);
-  const graphene_point_t bottom = GRAPHENE_POINT_INIT(width / 2.0f, height);
-  gtk_snapshot_append_linear_gradient(snapshot, &bounds, &top, &bottom, stops, 3);
   if (self->mascot != nullptr) {
     gtk_widget_snapshot_child(widget, self->mascot, snapshot);
   }
@@ -98,6 +134,7 @@ static void tilvesen_loading_view_dispose(GObject* object) {
   auto* self = TILVESEN_LOADING_VIEW(object);
   g_clear_pointer(&self->mascot, gtk_widget_unparent);
   g_clear_pointer(&self->spinner, gtk_widget_unparent);
+  g_clear_pointer(&self->background, gsk_render_node_unref);
   G_OBJECT_CLASS(tilvesen_loading_view_parent_class)->dispose(object);
 }
 
@@ -115,6 +152,10 @@ static void tilvesen_loading_view_class_init(TilvesenLoadingViewClass* klass) {
 static void tilvesen_loading_view_init(TilvesenLoadingView* self) {
   self->brightness = Brightness::light;
   self->mascot = nullptr;
+  self->background = nullptr;
+  self->backgroundWidth = 0;
+  self->backgroundHeight = 0;
+  self->backgroundScale = 0;
   self->spinner = gtk_spinner_new();
   gtk_spinner_start(GTK_SPINNER(self->spinner));
   gtk_widget_set_size_request(self->spinner, LoadingView::kSpinnerSize, LoadingView::kSpinnerSize);
@@ -151,6 +192,7 @@ void LoadingView::update(GtkWidget* widget, Brightness brightness, const AppLoca
   auto* view = TILVESEN_LOADING_VIEW(widget);
   if (view->brightness != brightness) {
     view->brightness = brightness;
+    g_clear_pointer(&view->background, gsk_render_node_unref);
     gtk_widget_queue_draw(widget);
   }
   const std::string label(localizations.loadingLabel());

@@ -196,6 +196,7 @@ engine::Task<void> WindowsWebViewState::_create() {
     case MethodReply::Kind::kSuccess:
       _created = true;
       _brightness = brightness;
+      applyTexts();
       if (auto onCreated = _callbacks.onCreated) {
         onCreated(*this);
       }
@@ -210,6 +211,28 @@ engine::Task<void> WindowsWebViewState::_create() {
       // Not a runner of this app; the browser stays uncreated.
       break;
   }
+}
+
+void WindowsWebViewState::applyTexts() {
+  if (!_created || !_environment.localizations) {
+    return;
+  }
+  const AppLocalizations& texts = _environment.localizations();
+  if (_textsLanguage == texts.languageCode()) {
+    return;
+  }
+  _textsLanguage = std::string(texts.languageCode());
+  auto text = [](std::string_view value) { return EncodableValue(std::string(value)); };
+  EncodableMap arguments{
+      {EncodableValue("placeholder"), text(texts.findPlaceholder())},
+      {EncodableValue("matchCount"), text(texts.findMatchCount())},
+      {EncodableValue("noMatches"), text(texts.findNoMatches())},
+      {EncodableValue("previous"), text(texts.findPrevious())},
+      {EncodableValue("next"), text(texts.findNext())},
+      {EncodableValue("close"), text(texts.findClose())},
+  };
+  engine::Spawn([](engine::Task<EncodableValue> sent) -> engine::Task<void> { co_await sent; }(
+      _invoke("setFindBarTexts", EncodableValue(std::move(arguments)))));
 }
 
 void WindowsWebViewState::applyAppearance() {

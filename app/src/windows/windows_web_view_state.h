@@ -58,6 +58,9 @@ class WindowsWebViewState final : public WebSurfaceController {
   bool created() const { return _created; }
   // The theme may have changed: sends "setAppearance" when the brightness differs from the last sent.
   void applyAppearance();
+  // The language may have changed: sends the find bar's texts ("setFindBarTexts") once created and
+  // whenever the language differs from the last sent.
+  void applyTexts();
 
   // WebSurfaceController
   engine::Task<void> load(std::string url) override;
@@ -89,6 +92,7 @@ class WindowsWebViewState final : public WebSurfaceController {
   bool _createStarted = false;
   bool _created = false;
   std::optional<Brightness> _brightness;
+  std::string _textsLanguage;
   // Cleared when the state goes: suspended work checks it after every wait.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

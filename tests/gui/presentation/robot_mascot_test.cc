@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 
 #include "gtk_test_support.h"
 #include "l10n/app_localizations.h"
@@ -172,16 +173,19 @@ INSTANTIATE_TEST_SUITE_P(Areas, LoadingViewLayoutTest,
 struct GradientCase {
   Brightness brightness;
   uint32_t top;
+  uint32_t middle;
   uint32_t bottom;
 };
 
 class LoadingViewGradientTest : public ::testing::TestWithParam<GradientCase> {};
 
+// Edge to edge and top to bottom, and again after the window is resized: the background is made
+// for the size it is drawn at.
 TEST_P(LoadingViewGradientTest, PaintsTheBackgroundEdgeToEdge) {
+  const GradientCase& c = GetParam();
   Animations animations(false);
-  GtkWidget* view = LoadingView::create(GetParam().brightness, lookupAppLocalizations("tr"), [] {});
+  GtkWidget* view = LoadingView::create(c.brightness, lookupAppLocalizations("tr"), [] {});
   ShownWindow shown(view, 600, 500);
-  Rendered pixels(view);
   auto near = [](uint32_t a, uint32_t b) {
     for (int shift = 0; shift <= 16; shift += 8) {
       if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3) {
@@ -190,13 +194,20 @@ TEST_P(LoadingViewGradientTest, PaintsTheBackgroundEdgeToEdge) {
     }
     return (a >> 24) == 0xFF;
   };
-  EXPECT_TRUE(near(pixels.pixel(3, 0), GetParam().top)) << std::hex << pixels.pixel(3, 0);
-  EXPECT_TRUE(near(pixels.pixel(596, 499), GetParam().bottom)) << std::hex << pixels.pixel(596, 499);
+  for (const auto& [width, height] : {std::pair{600, 500}, std::pair{420, 760}}) {
+    gtk_window_set_default_size(shown.window(), width, height);
+    ASSERT_TRUE(iterateUntil(
+        [&] { return gtk_widget_get_width(view) == width && gtk_widget_get_height(view) == height; }, 3000));
+    Rendered pixels(view);
+    EXPECT_TRUE(near(pixels.pixel(3, 0), c.top)) << std::hex << pixels.pixel(3, 0);
+    EXPECT_TRUE(near(pixels.pixel(width - 1, height / 2), c.middle)) << std::hex << pixels.pixel(width - 1, height / 2);
+    EXPECT_TRUE(near(pixels.pixel(width - 4, height - 1), c.bottom)) << std::hex << pixels.pixel(width - 4, height - 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightnesses, LoadingViewGradientTest,
-                         ::testing::Values(GradientCase{Brightness::light, 0xFF7FC6D8, 0xFFA59DE2},
-                                           GradientCase{Brightness::dark, 0xFF2F6F8C, 0xFF5A4FA0}));
+                         ::testing::Values(GradientCase{Brightness::light, 0xFF7FC6D8, 0xFF8CAFDC, 0xFFA59DE2},
+                                           GradientCase{Brightness::dark, 0xFF2F6F8C, 0xFF3E5C9C, 0xFF5A4FA0}));
 
 TEST(LoadingView, ThemeChangeRepaintsWithoutRestartingTheMascot) {
   Animations animations(true);

@@ -32,6 +32,11 @@ void FakeController::SetDefaultBackgroundColor(Color color) {
   log_->push_back(std::string("SetDefaultBackgroundColor ") + text);
 }
 
+void FakeController::SetFindBarTexts(const FindBarTexts& texts) {
+  find_bar_texts = texts;
+  log_->push_back("SetFindBarTexts " + texts.placeholder);
+}
+
 void FakeController::Close() {
   closed = true;
   log_->push_back("Close");

@@ -21,6 +21,7 @@ class FakeController : public Controller {
   void SetBounds(const Rect& bounds) override;
   void MoveFocus(MoveFocusReason reason) override;
   void SetDefaultBackgroundColor(Color color) override;
+  void SetFindBarTexts(const FindBarTexts& texts) override;
   void Close() override;
 
   MoveFocusRequestedArgs RaiseMoveFocusRequested(MoveFocusReason reason);
@@ -29,6 +30,7 @@ class FakeController : public Controller {
   std::optional<bool> visible;
   std::optional<Rect> bounds;
   std::optional<Color> background;
+  std::optional<FindBarTexts> find_bar_texts;
   std::vector<MoveFocusReason> focus_moves;
   bool closed = false;
 

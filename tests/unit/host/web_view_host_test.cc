@@ -201,7 +201,8 @@ TEST_F(WebViewHostTest, TheHandlerIsRegisteredAtConstructionAndRemovedAtDestruct
 
 TEST_F(WebViewHostTest, EveryCommandIsAnsweredWithSuccessBeforeAndAfterTheBrowserExists) {
   const Strings commands = {"load",          "reload",      "canGoBack",     "goBack", "setCovered",
-                            "executeScript", "postMessage", "setAppearance", "activate"};
+                            "executeScript", "postMessage", "setAppearance", "activate",
+                            "setFindBarTexts"};
   for (bool ready : {false, true}) {
     if (ready) {
       Ready();
@@ -795,6 +796,28 @@ TEST_F(WebViewHostTest, SetAppearanceBeforeTheBrowserIsUsedAtCreation) {
   backend_.CompleteEnvironment(browser::kOk)->CompleteController(browser::kOk);
   EXPECT_TRUE(Contains(Log(), "SetDefaultBackgroundColor FF101820"));
   EXPECT_FALSE(Contains(Log(), "SetDefaultBackgroundColor FF0A1228"));
+}
+
+TEST_F(WebViewHostTest, FindBarTextsReachTheBrowserWhenItExistsAndAtOnceAfterwards) {
+  const auto texts = [](const char* placeholder) {
+    return EncodableValue(EncodableMap{{"placeholder", placeholder},
+                                       {"matchCount", "Matches: {count}"},
+                                       {"noMatches", "No matches"},
+                                       {"previous", "Previous match"},
+                                       {"next", "Next match"},
+                                       {"close", int32_t{7}}});
+  };
+  Call("create", EncodableValue(CreateArguments()));
+  Call("setFindBarTexts", texts("Find in page"));
+  EXPECT_FALSE(Contains(Log(), "SetFindBarTexts Find in page"));
+  auto controller = backend_.CompleteEnvironment(browser::kOk)->CompleteController(browser::kOk);
+  ASSERT_TRUE(controller && controller->find_bar_texts);
+  // A value that is not a string reads as empty.
+  EXPECT_EQ(*controller->find_bar_texts,
+            (browser::FindBarTexts{"Find in page", "Matches: {count}", "No matches", "Previous match",
+                                   "Next match", ""}));
+  Call("setFindBarTexts", texts("Sayfada bul"));
+  EXPECT_EQ(controller->find_bar_texts->placeholder, "Sayfada bul");
 }
 
 TEST_F(WebViewHostTest, DarkTitleBarFollowsTheFlag) {

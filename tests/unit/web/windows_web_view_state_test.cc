@@ -221,6 +221,33 @@ TEST_F(WebViewStateTest, AppearanceIsSentOnlyAfterCreateAndOnlyWhenTheBrightness
   EXPECT_EQ(sent[0].arguments, Map({{"background", int64_t{0xFF0A1228}}, {"dark", true}}));
 }
 
+TEST_F(WebViewStateTest, FindBarTextsFollowTheLanguageOnceCreated) {
+  auto state = MakeState();
+  state->applyTexts();
+  Drain();
+  EXPECT_TRUE(CommandsNamed("setFindBarTexts").empty());
+  Create(*state);
+  state->applyTexts();
+  language = "ar";
+  state->applyTexts();
+  state->applyTexts();
+  Drain();
+  const auto sent = CommandsNamed("setFindBarTexts");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].arguments, Map({{"placeholder", "Find in page"},
+                                    {"matchCount", "Matches: {count}"},
+                                    {"noMatches", "No matches"},
+                                    {"previous", "Previous match"},
+                                    {"next", "Next match"},
+                                    {"close", "Close"}}));
+  EXPECT_EQ(sent[1].arguments, Map({{"placeholder", "البحث في الصفحة"},
+                                    {"matchCount", "التطابقات: {count}"},
+                                    {"noMatches", "لا توجد تطابقات"},
+                                    {"previous", "التطابق السابق"},
+                                    {"next", "التطابق التالي"},
+                                    {"close", "إغلاق"}}));
+}
+
 TEST_F(WebViewStateTest, CommandsCarryTheirArgumentsAndAnswers) {
   auto state = MakeState();
   onCommand = [](const engine::MethodCall& call, engine::MethodResult& result) {
