@@ -121,6 +121,13 @@ std::string AppTheme::css() const {
   // The status screens' title is bold and their body larger than the style's default.
   css += ".tilvesen-screen .status-title { font-weight: 700; }\n";
   css += ".tilvesen-screen .status-body { font-size: 18px; }\n";
+
+  // The update prompt: a scrim over the whole view and a card in the dialog's surface colour.
+  css += ".update-barrier { background-color: " + cssAlpha(s.scrim, 0.32) + "; }\n";
+  css += ".update-dialog { background-color: " + cssColor(s.surfaceContainerHigh) + "; color: " + onSurface +
+         "; border-radius: 28px; padding: 24px; }\n";
+  css += ".update-dialog-title { font-size: 24px; font-weight: 400; }\n";
+  css += ".update-dialog-message { font-size: 18px; color: " + cssColor(s.onSurfaceVariant) + "; }\n";
   return css;
 }
 

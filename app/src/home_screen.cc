@@ -10,6 +10,7 @@
 #include "src/status_view/loading_view.h"
 #include "src/status_view/status_text.h"
 #include "src/status_view/status_view.h"
+#include "src/update/update_dialog.h"
 #include "src/wake_lock.h"
 
 namespace tilvesen {
@@ -38,7 +39,7 @@ GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, engine
 }
 
 HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger)
-    : _root(root), _messenger(messenger) {
+    : _root(root), _messenger(messenger), _updates(root, _launcher) {
   _overlay = gtk_overlay_new();
   gtk_widget_add_css_class(_overlay, "tilvesen-screen");
   fill(_overlay);
@@ -175,13 +176,22 @@ void HomeScreen::_setLoadingView(bool shown) {
 }
 
 gboolean HomeScreen::_onBackShortcut(GtkWidget*, GVariant*, gpointer data) {
-  static_cast<HomeScreen*>(data)->_state->back();
+  auto* self = static_cast<HomeScreen*>(data);
+  // An update prompt on screen takes the back request itself, and may refuse it.
+  if (UpdateDialog::isShowing(GTK_OVERLAY(self->_overlay))) {
+    return FALSE;
+  }
+  self->_state->back();
   return TRUE;
 }
 
 void HomeScreen::_onBackButton(GtkGestureClick* gesture, int, double, double, gpointer data) {
+  auto* self = static_cast<HomeScreen*>(data);
+  if (UpdateDialog::isShowing(GTK_OVERLAY(self->_overlay))) {
+    return;
+  }
   gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
-  static_cast<HomeScreen*>(data)->_state->back();
+  self->_state->back();
 }
 
 // The first frame that reaches the display after the screen is mapped starts the splash's clock.
