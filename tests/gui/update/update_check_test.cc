@@ -103,8 +103,9 @@ class UpdateCheckTest : public ::testing::Test {
     options.base = _server.base();
     options.tlsDatabase = engine::RefObject(_server.authorities());
     options.timeLimit = 400ms;
-    _check = std::make_unique<UpdateCheck>(*_app, _launcher, ManifestClient(std::move(options)), current);
+    // The runs of the check before go first: their frames still refer to it.
     _runs = std::make_unique<engine::TaskScope>();
+    _check = std::make_unique<UpdateCheck>(*_app, _launcher, ManifestClient(std::move(options)), current);
     return *_check;
   }
 
