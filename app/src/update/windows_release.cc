@@ -21,6 +21,21 @@ bool hasOnlyUrlCharacters(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [&](char c) { return kAllowed.find(c) != std::string_view::npos; });
 }
 
+// The host and path as written are the ones the parser read: no percent-escapes in the host and no
+// "." or ".." segments, which the parser resolves and a reader of the text does not.
+bool isWrittenPlainly(std::string_view text, std::string_view parsedPath) {
+  const size_t start = text.find("://");
+  if (start == std::string_view::npos) {
+    return false;
+  }
+  const size_t pathStart = text.find('/', start + 3);
+  if (pathStart == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view authority = text.substr(start + 3, pathStart - start - 3);
+  return WebConfig::isMainHost(authority.substr(0, authority.find(':'))) && text.substr(pathStart) == parsedPath;
+}
+
 std::optional<std::string> download(const nlohmann::json& manifest, const char* key, std::string_view suffix) {
   std::optional<std::string> url = manifestText(manifest, key);
   if (!url || !WindowsRelease::isAcceptableDownload(*url, suffix)) {
@@ -44,7 +59,7 @@ bool WindowsRelease::isAcceptableDownload(std::string_view url, std::string_view
   const bool bare = g_uri_get_userinfo(uri) == nullptr && g_uri_get_query(uri) == nullptr &&
                     g_uri_get_fragment(uri) == nullptr;
   g_uri_unref(uri);
-  if (!bare || !path.starts_with(kDownloadFolder)) {
+  if (!bare || !isWrittenPlainly(text, path) || !path.starts_with(kDownloadFolder)) {
     return false;
   }
   const std::string_view file = std::string_view(path).substr(kDownloadFolder.size());

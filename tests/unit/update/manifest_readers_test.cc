@@ -72,6 +72,11 @@ TEST(WindowsRelease, AcceptsOnlyTheServicesDownloads) {
       {base + "/indir/a.exe.zip", false},
       {base + "/indir/a exe.exe", false},
       {base + "/indir/", false},
+      // What the URL parser would rewrite: escapes in the host, dot segments in the path.
+      {"https://www%2E" + kHost + "/indir/a.exe", false},
+      {base + ":443/indir/x/../a.exe", false},
+      {base + "/indir/./a.exe", false},
+      {base + "/dosyalar/../indir/a.exe", false},
       {"", false},
       {"/indir/a.exe", false},
   };
