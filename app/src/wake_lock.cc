@@ -26,14 +26,20 @@ GtkWindow* DesktopWakeLock::_window() const {
   return windows != nullptr ? GTK_WINDOW(windows->data) : nullptr;
 }
 
+// A shut-down GtkApplication can no longer take an inhibition back (it crashes), and the window
+// may outlive it: let go while it still can. This runs before the application's own shutdown.
+void DesktopWakeLock::_onShutdown(GApplication*, gpointer self) { static_cast<DesktopWakeLock*>(self)->enable(false); }
+
 bool DesktopWakeLock::enable(bool on) {
   if (!on) {
     if (_cookie != 0 && _application != nullptr) {
+      g_signal_handler_disconnect(_application, _shutdownHandler);
       gtk_application_uninhibit(_application, _cookie);
       g_object_unref(_application);
     }
     _cookie = 0;
     _application = nullptr;
+    _shutdownHandler = 0;
     return true;
   }
   if (_cookie != 0) {
@@ -49,6 +55,7 @@ bool DesktopWakeLock::enable(bool on) {
     return false;
   }
   _application = GTK_APPLICATION(g_object_ref(application));
+  _shutdownHandler = g_signal_connect(application, "shutdown", G_CALLBACK(&DesktopWakeLock::_onShutdown), this);
   return true;
 }
 

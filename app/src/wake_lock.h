@@ -13,7 +13,7 @@ class WakeLock {
 };
 
 // The desktop's idle inhibition for the app's window (the session manager or the portal, through
-// GtkApplication). Released when destroyed.
+// GtkApplication). Released when destroyed, or when the application shuts down first.
 class DesktopWakeLock : public WakeLock {
  public:
   // `anchor` is a widget of the app's window; it may not be in a window yet.
@@ -28,9 +28,11 @@ class DesktopWakeLock : public WakeLock {
 
  private:
   GtkWindow* _window() const;
+  static void _onShutdown(GApplication* application, gpointer self);
 
   GtkWidget* _anchor;
   GtkApplication* _application = nullptr;  // the one that holds the cookie
+  gulong _shutdownHandler = 0;
   guint _cookie = 0;
 };
 

@@ -223,6 +223,13 @@ TEST_F(HomeTest, IdleInhibitionHeldWhileShownAndReleasedWhenMinimised) {
   // Held once at a time: every request after the first followed a release.
   EXPECT_EQ(FileLines(calls).size(), 4u) << ::testing::PrintToString(FileLines(calls));
   EXPECT_TRUE(app()->Running());
+
+  // The session ending while it is held: released, and a clean end.
+  app()->Stop(10s);
+  std::optional<int> status = app()->Wait(1s);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0) << app()->Output();
+  EXPECT_EQ(FileLines(calls).back(), "Uninhibit 2") << ::testing::PrintToString(FileLines(calls));
 }
 
 TEST_F(HomeTest, ChimeReachesTheAudioOutputOnce) {

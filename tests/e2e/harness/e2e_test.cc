@@ -1,5 +1,6 @@
 #include "e2e_test.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -21,6 +22,60 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 }
 
 fs::path OutputDir() { return TILVESEN_E2E_OUTPUT_DIR; }
+
+// The mapped top-level windows in a scene graph as weston prints it: a view line such as
+//   View 0 (role xdg_toplevel, PID 83, surface ID 7, top-level window 'Tilvesen' of com.x.Y, 0x…):
+// followed by indented lines: "position: (163, 262) -> (1471, 1011)", "outputs: 0 (headless)"
+// (empty when on none) and the buffer ("SHM buffer", or "[buffer not available]").
+std::vector<CompositorWindow> ParseScene(const std::string& scene) {
+  std::vector<CompositorWindow> windows;
+  std::optional<CompositorWindow> view;
+  bool onOutput = false;
+  bool hasBuffer = false;
+  bool placed = false;
+  auto finish = [&] {
+    if (view && onOutput && hasBuffer && placed) {
+      windows.push_back(*view);
+    }
+    view.reset();
+  };
+  std::istringstream lines(scene);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string text = line.substr(std::min(line.find_first_not_of("\t "), line.size()));
+    if (text.rfind("View ", 0) == 0 || text.rfind("Layer ", 0) == 0 || text.rfind("Output ", 0) == 0) {
+      finish();
+      const std::string marker = "top-level window '";
+      const std::size_t start = text.find(marker);
+      const std::size_t of = start == std::string::npos ? start : text.rfind("' of ");
+      if (text.rfind("View ", 0) == 0 && text.find("role xdg_toplevel,") != std::string::npos &&
+          of != std::string::npos && of >= start + marker.size()) {
+        view = CompositorWindow{};
+        view->title = text.substr(start + marker.size(), of - start - marker.size());
+        const std::size_t idEnd = text.find(',', of);
+        view->appId = text.substr(of + 5, idEnd == std::string::npos ? std::string::npos : idEnd - of - 5);
+        onOutput = hasBuffer = placed = false;
+      }
+      continue;
+    }
+    if (!view) {
+      continue;
+    }
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (std::sscanf(text.c_str(), "position: (%d, %d) -> (%d, %d)", &x1, &y1, &x2, &y2) == 4 && x2 > x1 && y2 > y1) {
+      view->x = x1;
+      view->y = y1;
+      view->width = x2 - x1;
+      view->height = y2 - y1;
+      placed = true;
+    } else if (text.rfind("outputs:", 0) == 0) {
+      onOutput = text.find_first_not_of(' ', 8) != std::string::npos;
+    } else if (text.ends_with("buffer")) {
+      hasBuffer = true;
+    }
+  }
+  finish();
+  return windows;
+}
 
 const char* kPython = "/usr/bin/python3";
 // The documentation range the sandbox's veth end sits in; its gateway never answers.
@@ -50,7 +105,7 @@ std::string E2eTest::TestName() const {
 void E2eTest::SetUp() {
   Sandbox::Outcome outcome = Sandbox::Outcome::kFailed;
   std::string reason;
-  sandbox_ = Sandbox::Create({TILVESEN_E2E_SANDBOX_DIR, TILVESEN_E2E_STAND_IN}, outcome, reason);
+  sandbox_ = Sandbox::Create({TILVESEN_E2E_SANDBOX_DIR, TILVESEN_E2E_STAND_IN, DisplayKind()}, outcome, reason);
   if (outcome == Sandbox::Outcome::kUnavailable) {
     GTEST_SKIP() << reason;
   }
@@ -157,13 +212,38 @@ bool E2eTest::WaitForMappedWindow(std::string_view title, std::chrono::milliseco
                    bound, 250ms);
 }
 
+std::string E2eTest::CompositorScene() { return RunInside({"weston-debug", "scene-graph"}, 10s).out; }
+
+std::optional<CompositorWindow> E2eTest::WaitForCompositorWindow(std::string_view title,
+                                                                 std::chrono::milliseconds bound) {
+  std::optional<CompositorWindow> found;
+  WaitUntil(
+      [&] {
+        for (const CompositorWindow& window : ParseScene(CompositorScene())) {
+          if (window.title == title) {
+            found = window;
+            return true;
+          }
+        }
+        return false;
+      },
+      bound, 250ms);
+  return found;
+}
+
 std::optional<fs::path> E2eTest::Screenshot(std::string_view name) {
   const fs::path dir = OutputDir() / "screenshots";
   std::error_code ignored;
   fs::create_directories(dir, ignored);
   const fs::path file = dir / (TestName() + "-" + std::string(name) + ".png");
   fs::remove(file, ignored);
-  RunResult shot = RunInside({"import", "-display", sandbox_->Value("DISPLAY"), "-window", "root", file.string()}, 30s);
+  // The compositor's screenshooter writes into the folder it runs in.
+  RunResult shot =
+      DisplayKind() == "wayland"
+          ? RunInside({"sh", "-c", "cd \"$1\" && weston-screenshooter && mv wayland-screenshot-*.png \"$2\"",
+                       "screenshot", sandbox_->workdir().string(), file.string()},
+                      30s)
+          : RunInside({"import", "-display", sandbox_->Value("DISPLAY"), "-window", "root", file.string()}, 30s);
   if (!shot.ok() || !fs::exists(file) || fs::file_size(file, ignored) == 0) {
     ADD_FAILURE() << "screenshot failed: " << shot.err;
     return std::nullopt;
@@ -208,7 +288,9 @@ std::vector<std::string> E2eTest::BrowserFollowed() const {
 
 bool E2eTest::GoOffline() { return RunInside({"ip", "route", "del", "default"}, 10s).ok(); }
 
-bool E2eTest::GoOnline() { return RunInside({"ip", "route", "add", "default", "via", kGateway, "dev", kLink}, 10s).ok(); }
+bool E2eTest::GoOnline() {
+  return RunInside({"ip", "route", "add", "default", "via", kGateway, "dev", kLink}, 10s).ok();
+}
 
 bool E2eTest::StopService() {
   return RunInside({(sandbox_->scripts() / "service").string(), "stop", sandbox_->workdir().string()}, 20s).ok() &&

@@ -30,6 +30,16 @@ struct ServiceHosts {
   std::string Https(std::string_view path = "/") const { return "https://" + main + std::string(path); }
 };
 
+// A top-level window as the Wayland compositor holds it: mapped on an output, with content.
+struct CompositorWindow {
+  std::string title;
+  std::string appId;
+  int x = 0;  // its place on the output, shadows included
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 // Each test gets its own sandbox: private network and mounts, the stand-in service on the
 // service's hosts, a display, a session bus and the accessibility bus. When this machine cannot
 // make the namespace, the test is skipped with the reason.
@@ -41,6 +51,8 @@ class E2eTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The sandbox's display: "xvfb", or "wayland" for a headless compositor without any X server.
+  virtual std::string DisplayKind() const { return "xvfb"; }
   Sandbox& sandbox() { return *sandbox_; }
   const ServiceControl& service() const { return *service_; }
 
@@ -62,6 +74,11 @@ class E2eTest : public ::testing::Test {
   bool WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound);
   // Through X: a window named exactly `title` is mapped (viewable).
   bool WaitForMappedWindow(std::string_view title, std::chrono::milliseconds bound);
+  // Through the Wayland compositor's scene graph: a top-level window named exactly `title` is
+  // shown on an output with a buffer attached.
+  std::optional<CompositorWindow> WaitForCompositorWindow(std::string_view title, std::chrono::milliseconds bound);
+  // The compositor's scene graph as it prints it, for failure messages.
+  std::string CompositorScene();
   std::string AccessibleTree();
 
   // --- observing -------------------------------------------------------------------------------

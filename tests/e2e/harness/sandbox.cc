@@ -65,7 +65,7 @@ std::string Seconds(std::chrono::milliseconds bound) {
 std::unique_ptr<Sandbox> Sandbox::Create(const Paths& paths, Outcome& outcome, std::string& reason) {
   outcome = Outcome::kFailed;
   const std::string namespaceScript = (paths.scripts / "namespace").string();
-  RunResult check = e2e::Run({namespaceScript, "check"}, BaseEnvironment(), 30s);
+  RunResult check = e2e::Run({namespaceScript, "check", paths.display}, BaseEnvironment(), 30s);
   if (!check.ok()) {
     outcome = Outcome::kUnavailable;
     reason = Trimmed(check.out.empty() ? check.err : check.out);
@@ -89,8 +89,9 @@ std::unique_ptr<Sandbox> Sandbox::Create(const Paths& paths, Outcome& outcome, s
   const fs::path log = sandbox->work_ / "logs" / "sandbox.log";
   const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   std::string error;
-  sandbox->namespace_ = ChildProcess::Start({namespaceScript, "run", sandbox->work_.string(), paths.standIn.string()},
-                                            BaseEnvironment(), logFd, logFd, error);
+  sandbox->namespace_ = ChildProcess::Start(
+      {namespaceScript, "run", sandbox->work_.string(), paths.standIn.string(), "--display", paths.display},
+      BaseEnvironment(), logFd, logFd, error);
   if (logFd >= 0) {
     close(logFd);
   }

@@ -45,6 +45,7 @@ class Sandbox {
   struct Paths {
     std::filesystem::path scripts;  // tests/e2e/sandbox
     std::filesystem::path standIn;  // the stand-in service program
+    std::string display = "xvfb";   // or "wayland": a headless compositor and no X server
   };
 
   static std::unique_ptr<Sandbox> Create(const Paths& paths, Outcome& outcome, std::string& reason);

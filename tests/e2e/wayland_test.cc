@@ -1,0 +1,74 @@
+// The program under a Wayland compositor with no X server anywhere: GTK has to pick Wayland itself.
+#include <fstream>
+#include <string>
+
+#include "e2e_test.h"
+
+namespace tilvesen::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WaylandTest : public E2eTest {
+ protected:
+  std::string DisplayKind() const override { return "wayland"; }
+};
+
+TEST_F(WaylandTest, SessionHasACompositorAndNoXServer) {
+  EXPECT_EQ(sandbox().Value("DISPLAY"), "");
+  EXPECT_EQ(sandbox().Value("GDK_BACKEND"), "");
+  const std::string runtime = sandbox().Value("XDG_RUNTIME_DIR");
+  const std::string socket = runtime + "/" + sandbox().Value("WAYLAND_DISPLAY");
+  EXPECT_TRUE(RunInside({"test", "-S", socket}).ok()) << socket;
+  EXPECT_EQ(RunInside({"stat", "-c", "%a", runtime}).out, "700\n");
+  EXPECT_FALSE(RunInside({"xdpyinfo"}, 10s).ok());
+  EXPECT_FALSE(RunInside({"sh", "-c", "ls /tmp/.X11-unix/X* 2>/dev/null"}, 10s).ok());
+}
+
+// The compositor itself reports the window as mapped, and its pixels differ from the desktop's
+// there: the page reached the screen.
+TEST_F(WaylandTest, TheWindowReachesTheCompositorAndShowsThePage) {
+  TILVESEN_E2E_REQUIRE_APP();
+  std::optional<fs::path> desktop = Screenshot("desktop");
+  ASSERT_TRUE(desktop);
+  ASSERT_TRUE(StartApp());
+  std::optional<CompositorWindow> window = WaitForCompositorWindow("Tilvesen", 60s);
+  ASSERT_TRUE(window) << CompositorScene() << app()->Output();
+  // The desktop finds the app's .desktop file and icon by this id.
+  EXPECT_EQ(window->appId, "com.tessaro.Tilvesen");
+  EXPECT_TRUE(WaitForAccessibleWindow("Tilvesen", 30s)) << AccessibleTree();
+  ASSERT_TRUE(WaitForReport([](const nlohmann::json& r) { return r.value("kind", "") == "load"; }, 60s))
+      << app()->Output();
+
+  std::optional<fs::path> shown = Screenshot("window");
+  ASSERT_TRUE(shown);
+  const std::string area = std::to_string(window->width) + "x" + std::to_string(window->height) + "+" +
+                           std::to_string(window->x) + "+" + std::to_string(window->y);
+  // compare prints the number of differing pixels on stderr, and exits 1 when there are some.
+  RunResult differing = RunInside(
+      {"compare", "-metric", "AE", "-fuzz", "10%", "-extract", area, desktop->string(), shown->string(), "null:"}, 30s);
+  ASSERT_LE(differing.exitCode, 1) << differing.err;
+  EXPECT_GT(std::stod(differing.err), 0.5 * window->width * window->height) << area << " " << differing.err;
+  EXPECT_TRUE(app()->Running()) << app()->Output();
+}
+
+// A state saved in an X session carries a position, which Wayland lets no window take: the
+// program starts with the saved size, ends cleanly, and saves the size it had.
+TEST_F(WaylandTest, AStateSavedUnderX11GivesTheSizeOnly) {
+  TILVESEN_E2E_REQUIRE_APP();
+  const fs::path state = fs::path(sandbox().Value("XDG_DATA_HOME")) / "Tessaro" / "Tilvesen" / "window_state.json";
+  fs::create_directories(state.parent_path());
+  std::ofstream(state) << R"({"width":1000,"height":640,"x":230,"y":140,"maximized":false})";
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(WaitForCompositorWindow("Tilvesen", 60s)) << CompositorScene() << app()->Output();
+  app()->Stop(10s);
+  std::optional<int> status = app()->Wait(1s);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0) << app()->Output();
+  std::ifstream in(state);
+  nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+  EXPECT_EQ(saved, (nlohmann::json{{"width", 1000}, {"height", 640}, {"maximized", false}})) << saved.dump();
+}
+
+}  // namespace
+}  // namespace tilvesen::e2e
