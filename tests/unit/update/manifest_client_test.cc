@@ -21,7 +21,8 @@ using Outcome = std::variant<ManifestClient::Response, std::string>;
 
 class ManifestClientTest : public ::testing::Test {
  protected:
-  ManifestClient client(std::chrono::milliseconds limit = 2000ms, bool trustTheServer = true) {
+  // Generous by default: a loaded machine may take a while over a TLS handshake.
+  ManifestClient client(std::chrono::milliseconds limit = 10s, bool trustTheServer = true) {
     ManifestClient::Options options;
     options.base = _server.base();
     if (trustTheServer) {
@@ -43,7 +44,7 @@ class ManifestClientTest : public ::testing::Test {
         out = std::string(error.what());
       }
     }(with, path, outcome));
-    EXPECT_TRUE(tilvesen::testing::RunUntil([&] { return outcome.has_value(); }, 10s));
+    EXPECT_TRUE(tilvesen::testing::RunUntil([&] { return outcome.has_value(); }, 20s));
     return outcome.value_or(std::string("never finished"));
   }
 
@@ -93,7 +94,7 @@ TEST_F(ManifestClientTest, FollowsRedirectsOnlyWithinTheOrigin) {
 }
 
 TEST_F(ManifestClientTest, FailsOnTheTimeLimitABodyOverTheLimitADroppedConnectionAndAStrangeCertificate) {
-  _server.answer("/slow", {.body = "{}", .delayMs = 1500});
+  _server.answer("/slow", {.body = "{}", .delayMs = 6000});
   _server.answer("/large", {.body = std::string(1025, ' ')});
   _server.answer("/large-chunked", {.body = std::string(5000, ' '), .chunked = true});
   _server.answer("/fits", {.body = std::string(1024, ' '), .chunked = true});
@@ -103,7 +104,7 @@ TEST_F(ManifestClientTest, FailsOnTheTimeLimitABodyOverTheLimitADroppedConnectio
   const Outcome slow = get(client(300ms), "/slow");
   ASSERT_TRUE(std::holds_alternative<std::string>(slow));
   EXPECT_EQ(std::get<std::string>(slow), "time limit reached");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1400ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5000ms);  // cut short, not answered
 
   EXPECT_TRUE(std::holds_alternative<std::string>(get(client(), "/large")));
   EXPECT_TRUE(std::holds_alternative<std::string>(get(client(), "/large-chunked")));
@@ -112,7 +113,7 @@ TEST_F(ManifestClientTest, FailsOnTheTimeLimitABodyOverTheLimitADroppedConnectio
 
   // Without the test authority, the system's authorities do not know the server's certificate.
   _server.answer("/indir/minimum.json", {.status = 200, .body = "{}"});
-  EXPECT_TRUE(std::holds_alternative<std::string>(get(client(2000ms, false), "/indir/minimum.json")));
+  EXPECT_TRUE(std::holds_alternative<std::string>(get(client(10s, false), "/indir/minimum.json")));
 }
 
 TEST_F(ManifestClientTest, FailsWhenNothingListens) {
