@@ -149,7 +149,9 @@ std::optional<Params> Read(std::string_view query) {
 
 // The request's raw query, when it is the one a sign-in ends with; read line by line from the bytes.
 std::optional<std::string> RightQuery(const std::string& request, int port) {
-  const size_t end = request.find('\n');
+  // The server ends the request line at its CR LF; a bare LF before it is part of the target.
+  const size_t crlf = request.find("\r\n");
+  const size_t end = crlf != std::string::npos ? crlf + 1 : request.find('\n');
   if (end == std::string::npos) {
     return std::nullopt;
   }
