@@ -149,9 +149,7 @@ std::optional<Params> Read(std::string_view query) {
 
 // The request's raw query, when it is the one a sign-in ends with; read line by line from the bytes.
 std::optional<std::string> RightQuery(const std::string& request, int port) {
-  // The server ends the request line at its CR LF; a bare LF before it is part of the target.
-  const size_t crlf = request.find("\r\n");
-  const size_t end = crlf != std::string::npos ? crlf + 1 : request.find('\n');
+  const size_t end = request.find('\n');
   if (end == std::string::npos) {
     return std::nullopt;
   }
@@ -159,11 +157,13 @@ std::optional<std::string> RightQuery(const std::string& request, int port) {
   if (line.substr(0, 4) != "GET ") {
     return std::nullopt;
   }
+  // The server takes a request line without a version as HTTP/1.0, and skips a header line
+  // without a colon.
   const size_t space = line.find(' ', 4);
-  if (space == std::string_view::npos || !line.substr(space + 1).starts_with("HTTP/1.")) {
+  if (space != std::string_view::npos && !line.substr(space + 1).starts_with("HTTP/1.")) {
     return std::nullopt;
   }
-  std::string_view target = line.substr(4, space - 4);
+  std::string_view target = line.substr(4, space == std::string_view::npos ? space : space - 4);
   target = target.substr(0, target.find('#'));
   const size_t mark = target.find('?');
   if (mark == std::string_view::npos || target.substr(0, mark) != kPath) {
