@@ -147,9 +147,10 @@ std::optional<Params> Read(std::string_view query) {
   return params;
 }
 
-// The request's raw query, when it is the one a sign-in ends with; read line by line from the bytes.
-std::optional<std::string> RightQuery(const std::string& request, int port) {
-  const size_t end = request.find('\n');
+// The request's raw query, when it is the one a sign-in ends with, read from the bytes with the
+// request line ending at `end`. The server takes a line without a version as HTTP/1.0, and skips a
+// header line without a colon.
+std::optional<std::string> RightQuery(const std::string& request, int port, size_t end) {
   if (end == std::string::npos) {
     return std::nullopt;
   }
@@ -157,13 +158,13 @@ std::optional<std::string> RightQuery(const std::string& request, int port) {
   if (line.substr(0, 4) != "GET ") {
     return std::nullopt;
   }
-  // The server takes a request line without a version as HTTP/1.0, and skips a header line
-  // without a colon.
-  const size_t space = line.find(' ', 4);
-  if (space != std::string_view::npos && !line.substr(space + 1).starts_with("HTTP/1.")) {
+  const size_t space = line.rfind(' ');
+  std::string_view target = line.substr(4);
+  if (space >= 4 && line.substr(space + 1).starts_with("HTTP/1.")) {
+    target = line.substr(4, space - 4);
+  } else if (target.find(' ') != std::string_view::npos) {
     return std::nullopt;
   }
-  std::string_view target = line.substr(4, space == std::string_view::npos ? space : space - 4);
   target = target.substr(0, target.find('#'));
   const size_t mark = target.find('?');
   if (mark == std::string_view::npos || target.substr(0, mark) != kPath) {
@@ -220,7 +221,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          std::chrono::steady_clock::now() < until) {
     g_main_context_iteration(nullptr, FALSE);
   }
-  const std::optional<std::string> right = RightQuery(request, port);
+  // Where a line feed comes before the version, the server may end the request line at either.
+  const size_t version = request.find(" HTTP/1.");
+  const std::optional<std::string> early = RightQuery(request, port, request.find('\n'));
+  const std::optional<std::string> late =
+      RightQuery(request, port, version == std::string::npos ? version : request.find('\n', version));
+  const std::optional<std::string> right = early ? early : late;
   const size_t split = answer.find("\r\n\r\n");
   const std::string head = Lower(answer.substr(0, split));
   if (head.rfind("http/1.", 0) != 0) {
@@ -241,12 +247,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<std::string> url = result.await_resume();
     const std::string prefix = "http://127.0.0.1:" + std::to_string(port) + std::string(kPath) + "?";
     FUZZ_CHECK(url && url->starts_with(prefix));
-    FUZZ_CHECK(Read(std::string_view(*url).substr(prefix.size())) == Read(*right));
+    const std::optional<Params> read = Read(std::string_view(*url).substr(prefix.size()));
+    FUZZ_CHECK((early && read == Read(*early)) || (late && read == Read(*late)));
     // The receiver is done: the same request again finds nobody listening.
     FUZZ_CHECK(Exchange(port, request).empty());
   } else if (head.compare(8, 5, " 404 ") == 0) {
     // The server read the request and handed it over, yet refused it.
-    FUZZ_CHECK(!right.has_value());
+    FUZZ_CHECK(!early || !late);
     FUZZ_CHECK(split != std::string::npos && split + 4 == answer.size());
   }
   return 0;
