@@ -202,7 +202,7 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
 
 }  // namespace
 
-// libsoup 3.2's request-line parser leaks the strings it has read when a later header line is
+// libsoup 3.2's request-line parser leaks a string it has read when a later header line is
 // malformed, before any of the receiver's code runs. Its frames carry no frame pointers, so only the
 // slow unwinder sees far enough to tell that leak from one of ours.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
