@@ -126,12 +126,16 @@ std::optional<std::string> Decode(std::string_view text) {
 
 using Params = std::vector<std::pair<std::string, std::string>>;
 
-// A query's decoded names and values, in order; none when an escape is broken or a name has no "=".
+// A query's decoded names and values, in order; none when an escape is broken or a pair has no "=".
 std::optional<Params> Read(std::string_view query) {
   Params params;
   for (size_t at = 0; at <= query.size();) {
     const size_t next = std::min(query.find('&', at), query.size());
     const std::string_view pair = query.substr(at, next - at);
+    // As GLib reads a query: a "&" at the very end ends it.
+    if (pair.empty() && at > 0 && at == query.size()) {
+      break;
+    }
     const size_t equals = pair.find('=');
     if (equals == std::string_view::npos) {
       return std::nullopt;
