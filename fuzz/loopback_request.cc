@@ -158,15 +158,17 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
   if (end == std::string::npos) {
     return std::nullopt;
   }
+  // Any run of spaces and tabs separates the line's parts.
   const std::string_view line = Trim(std::string_view(request).substr(0, end));
-  if (line.substr(0, 4) != "GET ") {
+  const size_t methodEnd = line.find_first_of(" \t");
+  if (methodEnd == std::string_view::npos || line.substr(0, methodEnd) != "GET") {
     return std::nullopt;
   }
-  const size_t space = line.rfind(' ');
-  std::string_view target = line.substr(4);
-  if (space >= 4 && line.substr(space + 1).starts_with("HTTP/1.")) {
-    target = line.substr(4, space - 4);
-  } else if (target.find(' ') != std::string_view::npos) {
+  std::string_view target = Trim(line.substr(methodEnd));
+  const size_t last = target.find_last_of(" \t");
+  if (last != std::string_view::npos && target.substr(last + 1).starts_with("HTTP/1.")) {
+    target = Trim(target.substr(0, last));
+  } else if (target.find_first_of(" \t") != std::string_view::npos) {
     return std::nullopt;
   }
   target = target.substr(0, target.find('#'));
