@@ -47,6 +47,12 @@ std::string WithPort(const uint8_t* data, size_t size, int port) {
 // Sends the bytes, ends the sending side and reads the answer, while the main loop serves.
 std::string Exchange(int port, const std::string& request) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  // From another loopback address: the closed connections this end waits out hold ports of
+  // 127.0.0.2, never one the next receiver may bind on 127.0.0.1.
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+  bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<uint16_t>(port));
@@ -68,9 +74,6 @@ std::string Exchange(int port, const std::string& request) {
       } else if (n < 0 && errno != EAGAIN && errno != EINPROGRESS && errno != ENOTCONN) {
         sent = request.size();
       }
-    } else if (!shut) {
-      shutdown(fd, SHUT_WR);
-      shut = true;
     }
     char buffer[4096];
     const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
@@ -79,7 +82,16 @@ std::string Exchange(int port, const std::string& request) {
     } else if (got == 0 || (errno != EAGAIN && errno != ENOTCONN)) {
       break;
     }
+    // The end of the request only once the receiver has nothing left to do and has not answered:
+    // where it answers and closes first, this end resets below, and the receiver's port is left with
+    // no closed connection to wait out (tens of thousands of those a minute fill the port range).
+    if (sent == request.size() && !shut && answer.empty() && !g_main_context_pending(nullptr)) {
+      shutdown(fd, SHUT_WR);
+      shut = true;
+    }
   }
+  const linger reset{.l_onoff = 1, .l_linger = 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
   close(fd);
   return answer;
 }
@@ -94,6 +106,17 @@ std::string_view Trim(std::string_view text) {
     text.remove_prefix(1);
   }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// Only spaces and tabs: a carriage return inside the request line is part of the target.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
     text.remove_suffix(1);
   }
   return text;
@@ -159,15 +182,19 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
     return std::nullopt;
   }
   // Any run of spaces and tabs separates the line's parts.
-  const std::string_view line = Trim(std::string_view(request).substr(0, end));
+  std::string_view line = std::string_view(request).substr(0, end);
+  if (line.ends_with('\r')) {
+    line.remove_suffix(1);
+  }
+  line = TrimBlanks(line);
   const size_t methodEnd = line.find_first_of(" \t");
   if (methodEnd == std::string_view::npos || line.substr(0, methodEnd) != "GET") {
     return std::nullopt;
   }
-  std::string_view target = Trim(line.substr(methodEnd));
+  std::string_view target = TrimBlanks(line.substr(methodEnd));
   const size_t last = target.find_last_of(" \t");
   if (last != std::string_view::npos && target.substr(last + 1).starts_with("HTTP/1.")) {
-    target = Trim(target.substr(0, last));
+    target = TrimBlanks(target.substr(0, last));
   } else if (target.find_first_of(" \t") != std::string_view::npos) {
     return std::nullopt;
   }
@@ -190,7 +217,8 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
   for (size_t at = end + 1; at < request.size();) {
     const size_t next = std::min(request.find('\n', at), request.size());
     const std::string_view header = std::string_view(request).substr(at, next - at);
-    if (Trim(header).empty()) {
+    // Only a line with nothing before its line end ends the head; "\r\r" is a line without a colon.
+    if (header.empty() || header == "\r") {
       break;
     }
     const size_t colon = header.find(':');
