@@ -122,6 +122,34 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// The path with "." and ".." segments resolved, as the server's URL parser resolves them.
+std::string WithoutDotSegments(std::string_view in) {
+  std::string out;
+  const auto dropLast = [&out] { out.erase(std::min(out.rfind('/'), out.size())); };
+  while (!in.empty()) {
+    if (in.starts_with("../")) {
+      in.remove_prefix(3);
+    } else if (in.starts_with("./") || in.starts_with("/./")) {
+      in.remove_prefix(2);
+    } else if (in == "/.") {
+      in = "/";
+    } else if (in.starts_with("/../")) {
+      in.remove_prefix(3);
+      dropLast();
+    } else if (in == "/..") {
+      in = "/";
+      dropLast();
+    } else if (in == "." || in == "..") {
+      in = {};
+    } else {
+      const size_t segmentEnd = std::min(in.find('/', 1), in.size());
+      out += in.substr(0, segmentEnd);
+      in.remove_prefix(segmentEnd);
+    }
+  }
+  return out;
+}
+
 // Percent-decoding; none for a broken escape, a decoded NUL or text that is not UTF-8.
 std::optional<std::string> Decode(std::string_view text) {
   std::string out;
@@ -200,7 +228,7 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
   }
   target = target.substr(0, target.find('#'));
   const size_t mark = target.find('?');
-  if (mark == std::string_view::npos || target.substr(0, mark) != kPath) {
+  if (mark == std::string_view::npos || WithoutDotSegments(target.substr(0, mark)) != kPath) {
     return std::nullopt;
   }
   const std::string_view query = target.substr(mark + 1);
@@ -212,21 +240,32 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
   if (states != 1 || std::find(params->begin(), params->end(), Params::value_type("state", kState)) == params->end()) {
     return std::nullopt;
   }
-  int hosts = 0;
-  bool hostRight = false;
+  // The head's fields; a line that starts with a space or tab continues the one before it.
+  std::vector<std::pair<std::string, std::string>> fields;
   for (size_t at = end + 1; at < request.size();) {
     const size_t next = std::min(request.find('\n', at), request.size());
-    const std::string_view header = std::string_view(request).substr(at, next - at);
+    const std::string_view line = std::string_view(request).substr(at, next - at);
+    at = next + 1;
     // Only a line with nothing before its line end ends the head; "\r\r" is a line without a colon.
-    if (header.empty() || header == "\r") {
+    if (line.empty() || line == "\r") {
       break;
     }
-    const size_t colon = header.find(':');
-    if (colon != std::string_view::npos && Lower(std::string(header.substr(0, colon))) == "host") {
-      ++hosts;
-      hostRight = Trim(header.substr(colon + 1)) == "127.0.0.1:" + std::to_string(port);
+    if ((line.front() == ' ' || line.front() == '\t') && !fields.empty()) {
+      fields.back().second += " " + std::string(Trim(line));
+      continue;
     }
-    at = next + 1;
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      fields.emplace_back(Lower(std::string(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    }
+  }
+  int hosts = 0;
+  bool hostRight = false;
+  for (const auto& [name, value] : fields) {
+    if (name == "host") {
+      ++hosts;
+      hostRight = Trim(value) == "127.0.0.1:" + std::to_string(port);
+    }
   }
   if (hosts != 1 || !hostRight) {
     return std::nullopt;
