@@ -322,5 +322,72 @@ TEST_F(BrowserKeysTest, CtrlFFindsAndCountsAndEscapeGivesThePageTheKeysBack) {
   EXPECT_TRUE(RunUntil([&] { return bar->CountText() == "1 found"; })) << bar->CountText();
 }
 
+// The dialogs of the test's window other than its own: toplevels transient for it.
+std::vector<GtkWindow*> DialogsOf(GtkWindow* parent) {
+  std::vector<GtkWindow*> dialogs;
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    g_autoptr(GtkWindow) window = GTK_WINDOW(g_list_model_get_item(toplevels, i));
+    if (window != parent && gtk_window_get_transient_for(window) == parent &&
+        gtk_widget_get_visible(GTK_WIDGET(window))) {
+      dialogs.push_back(window);
+    }
+  }
+  return dialogs;
+}
+
+GtkWidget* LabelWithin(GtkWidget* widget, const std::string& text) {
+  if (GTK_IS_LABEL(widget) && text == gtk_label_get_text(GTK_LABEL(widget))) {
+    return widget;
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GtkWidget* found = LabelWithin(child, text)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(BrowserKeysTest, AFileInputOpensTheDesktopsFileChooserOverTheWindow) {
+  pages_["/upload"] = {200,
+                       "<input type=file id=f "
+                       "style='position:fixed;left:0;top:0;width:600px;height:500px'>"};
+  ASSERT_NO_FATAL_FAILURE(Open("/upload"));
+  ASSERT_TRUE(DialogsOf(window_).empty());
+  ASSERT_TRUE(Xdotool({"click", "1"}));
+  GtkWindow* chooser = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    const std::vector<GtkWindow*> dialogs = DialogsOf(window_);
+    chooser = dialogs.empty() ? nullptr : dialogs.front();
+    return chooser != nullptr;
+  }));
+  EXPECT_TRUE(GTK_IS_FILE_CHOOSER(chooser)) << G_OBJECT_TYPE_NAME(chooser);
+  EXPECT_TRUE(gtk_window_get_modal(chooser));
+  gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+  EXPECT_TRUE(RunUntil([&] { return DialogsOf(window_).empty(); }));
+}
+
+TEST_F(BrowserKeysTest, AScriptDialogShowsOverThePageAndGivesThePageItsAnswer) {
+  pages_["/confirm"] = {200,
+                        "<button id=b style='position:fixed;left:0;top:0;width:600px;height:500px'>"
+                        "ask</button><script>b.onclick = () => { document.title = "
+                        "confirm('Kaydedilsin mi?') ? 'yes' : 'no'; };</script>"};
+  ASSERT_NO_FATAL_FAILURE(Open("/confirm"));
+  for (const char* key : {"Escape", "Return"}) {
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(RunUntil([&] { return LabelWithin(GTK_WIDGET(window_), "Kaydedilsin mi?") != nullptr; }))
+        << key;
+    ASSERT_TRUE(Type(key));
+    const std::string answer = std::string(key) == "Escape" ? "no" : "yes";
+    EXPECT_TRUE(RunUntil([&] {
+      const char* title = webkit_web_view_get_title(View());
+      return title != nullptr && answer == title;
+    })) << key;
+    EXPECT_TRUE(RunUntil([&] { return LabelWithin(GTK_WIDGET(window_), "Kaydedilsin mi?") == nullptr; }))
+        << key;
+  }
+}
+
 }  // namespace
 }  // namespace tilvesen::browser
