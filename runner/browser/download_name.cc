@@ -129,6 +129,21 @@ std::string SafeDownloadName(std::string_view suggested, std::string_view mime_t
   return name;
 }
 
+std::string DownloadNameFor(std::string_view uri, std::string_view suggested,
+                            std::string_view mime_type) {
+  const bool inline_data = g_ascii_strncasecmp(uri.data(), "data:", 5) == 0 && uri.size() >= 5;
+  const bool blob = g_ascii_strncasecmp(uri.data(), "blob:", 5) == 0 && uri.size() >= 5;
+  if (inline_data || blob) {
+    const std::size_t slash = uri.rfind('/');
+    const std::string_view tail =
+        slash == std::string_view::npos ? uri.substr(5) : uri.substr(slash + 1);
+    if (suggested.empty() || (!tail.empty() && suggested.substr(0, tail.size()) == tail)) {
+      return SafeDownloadName("", mime_type);
+    }
+  }
+  return SafeDownloadName(suggested, mime_type);
+}
+
 std::string NumberedDownloadName(std::string_view name, int n) {
   const std::size_t ext = ExtensionStart(name);
   return std::string(name.substr(0, ext)) + " (" + std::to_string(n) + ")" +

@@ -16,6 +16,11 @@ inline constexpr std::size_t kMaxDownloadNameBytes = 200;
 // with the extension of `mime_type` if it is a known one.
 std::string SafeDownloadName(std::string_view suggested, std::string_view mime_type);
 
+// The name for a download of `uri`. For data: and blob: addresses the engine makes its suggestion
+// from the address's text when the page named no file; that gives way to the type's name.
+std::string DownloadNameFor(std::string_view uri, std::string_view suggested,
+                            std::string_view mime_type);
+
 // The n-th alternative to a taken `name` (n >= 1): "report (2).pdf".
 std::string NumberedDownloadName(std::string_view name, int n);
 

@@ -73,6 +73,26 @@ TEST(DownloadNameTest, LongNamesAreCutOnACharacterKeepingTheExtension) {
   EXPECT_EQ(no_extension, std::string(kMaxDownloadNameBytes, 'a'));
 }
 
+TEST(DownloadNameTest, InlineAndBlobDataNamedByTheAddressTakeTheTypesName) {
+  const struct {
+    const char* uri;
+    const char* suggested;
+    const char* mime_type;
+    const char* expected;
+  } cases[] = {
+      {"data:application/pdf;base64,JVBERi0=", "pdf;base64,JVBERi0=.pdf", "application/pdf", "download.pdf"},
+      {"data:text/plain,hello", "", "text/plain", "download.txt"},
+      {"data:text/plain,hello", "notes.txt", "text/plain", "notes.txt"},
+      {"blob:https://example.com/4f1c-aa", "4f1c-aa", "image/png", "download.png"},
+      {"blob:https://example.com/4f1c-aa", "chart.png", "image/png", "chart.png"},
+      {"blob:https://example.com/4f1c-aa", "../.chart.png", "image/png", "chart.png"},
+      {"https://example.com/files/a.pdf", "a.pdf", "application/pdf", "a.pdf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DownloadNameFor(c.uri, c.suggested, c.mime_type), c.expected) << c.uri;
+  }
+}
+
 TEST(DownloadNameTest, AlternativesAreNumberedBeforeTheExtension) {
   EXPECT_EQ(NumberedDownloadName("report.pdf", 1), "report (1).pdf");
   EXPECT_EQ(NumberedDownloadName("archive.tar.gz", 2), "archive.tar (2).gz");

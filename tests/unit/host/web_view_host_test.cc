@@ -177,7 +177,7 @@ class WebViewHostTest : public ::testing::Test {
   engine::MessageHub hub_;
   FakeBackend backend_;
   FakeHostWindow window_;
-  browser::ProfileFolders profile_{"/data/WebKit", "/cache/WebKit"};
+  browser::ProfileFolders profile_{"/data/WebKit", "/cache/WebKit", ""};
   engine::MethodChannel app_{hub_.AppSide(), kWebViewChannel};
   std::unique_ptr<WebViewHost> host_ =
       std::make_unique<WebViewHost>(backend_, window_, hub_.RunnerSide(), profile_);
