@@ -85,10 +85,9 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
       OnRequestRefused(refused);
     }
   });
-  context_->downloads().Listen(view, [this](const std::string& name, bool saved) {
+  context_->downloads().Listen(view, [this](const DownloadCompletedArgs& completed) {
     if (!shut_down_) {
-      const DownloadCompletedArgs args{name, saved};
-      Raise([&] { events_.DownloadCompleted(args); });
+      Raise([&] { events_.DownloadCompleted(completed); });
     }
   });
 

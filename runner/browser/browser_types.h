@@ -129,8 +129,9 @@ struct ProcessFailedArgs {
 };
 
 struct DownloadCompletedArgs {
-  std::string file_name;  // as saved in the downloads folder
-  bool saved = false;     // false: the download failed and nothing was kept
+  std::string file_name;    // as saved in the downloads folder
+  std::string folder_name;  // the downloads folder's name as the desktop shows it
+  bool saved = false;       // false: the download failed and nothing was kept
 };
 
 struct MoveFocusRequestedArgs {

@@ -27,6 +27,7 @@ struct DownloadSaver::Saving {
   std::weak_ptr<DownloadSaver*> saver;
   std::string path;  // the reserved file, once there is one
   std::string name;
+  std::string folder;
   bool told = false;
 };
 
@@ -47,7 +48,7 @@ void DownloadSaver::StopListening(WebKitWebView* view) { listeners_.erase(view);
 
 void DownloadSaver::OnStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
   auto* self = static_cast<DownloadSaver*>(data);
-  auto* saving = new Saving{self->self_, {}, {}, false};
+  auto* saving = new Saving{self->self_, {}, {}, {}, false};
   g_object_set_data_full(G_OBJECT(download), kSavingKey, saving,
                          [](gpointer p) { delete static_cast<Saving*>(p); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), saving);
@@ -68,8 +69,8 @@ gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, const char
     webkit_download_cancel(download);
     return TRUE;
   }
-  const std::string folder = (*saver)->folder_.empty() ? DownloadsFolder() : (*saver)->folder_;
-  const auto path = ReserveDownloadFile(folder, saving->name);
+  saving->folder = (*saver)->folder_.empty() ? DownloadsFolder() : (*saver)->folder_;
+  const auto path = ReserveDownloadFile(saving->folder, saving->name);
   if (!path) {
     webkit_download_cancel(download);
     return TRUE;
@@ -93,7 +94,7 @@ void DownloadSaver::OnFailed(WebKitDownload* download, GError*, gpointer data) {
   }
   if (const auto saver = saving->saver.lock(); saver && !saving->told) {
     saving->told = true;
-    (*saver)->Tell(download, saving->name, false);
+    (*saver)->Tell(download, *saving, false);
   }
 }
 
@@ -107,16 +108,22 @@ void DownloadSaver::OnFinished(WebKitDownload* download, gpointer data) {
   g_chmod(saving->path.c_str(), 0644);
   if (const auto saver = saving->saver.lock()) {
     saving->told = true;
-    (*saver)->Tell(download, saving->name, true);
+    (*saver)->Tell(download, *saving, true);
   }
 }
 
-void DownloadSaver::Tell(WebKitDownload* download, const std::string& name, bool saved) {
+void DownloadSaver::Tell(WebKitDownload* download, const Saving& saving, bool saved) {
   const auto it = listeners_.find(webkit_download_get_web_view(download));
-  if (it != listeners_.end()) {
-    const Listener listener = it->second;
-    listener(name, saved);
+  if (it == listeners_.end()) {
+    return;
   }
+  const std::string folder =
+      !saving.folder.empty() ? saving.folder : (folder_.empty() ? DownloadsFolder() : folder_);
+  gchar* shown = g_filename_display_basename(folder.c_str());
+  const DownloadCompletedArgs completed{saving.name, shown, saved};
+  g_free(shown);
+  const Listener listener = it->second;
+  listener(completed);
 }
 
 }  // namespace tilvesen::browser

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "browser/browser_types.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
 
 class DownloadSaver {
  public:
-  // The saved file's name, and whether it was saved completely.
-  using Listener = std::function<void(const std::string& name, bool saved)>;
+  using Listener = std::function<void(const DownloadCompletedArgs& completed)>;
 
   // `folder` empty: the desktop's downloads folder, looked up for each download.
   DownloadSaver(WebKitNetworkSession* session, std::string folder);
@@ -37,7 +37,7 @@ class DownloadSaver {
   static void OnFailed(WebKitDownload* download, GError* error, gpointer saving);
   static void OnFinished(WebKitDownload* download, gpointer saving);
 
-  void Tell(WebKitDownload* download, const std::string& name, bool saved);
+  void Tell(WebKitDownload* download, const Saving& saving, bool saved);
 
   engine::GObjectPtr<WebKitNetworkSession> session_;
   std::string folder_;

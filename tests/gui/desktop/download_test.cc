@@ -9,6 +9,8 @@
 #include <string>
 
 #include "../host/webkit_backend_fixture.h"
+#include "browser/browser_controller.h"
+#include "browser/notice_bar.h"
 
 namespace tilvesen::browser {
 namespace {
@@ -129,6 +131,42 @@ TEST_F(DownloadTest, PageDataAndBlobLinksGetANameFromTheirType) {
     ASSERT_TRUE(RunUntil([&] { return Content(c.saved_as) == c.content; })) << c.saved_as;
   }
   EXPECT_EQ(Saved(), (std::set<std::string>{"download.pdf", "download.csv", "notes.txt"}));
+}
+
+TEST_F(DownloadTest, ANoticeShowsAboveThePageWithoutTakingTheKeyboardAndOnlyWhileThePageShows) {
+  pages_["/page"] = {200, "<html><body><input id=field autofocus></body></html>"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  controller_->MoveFocus(MoveFocusReason::Programmatic);
+  auto* browser = static_cast<BrowserController*>(controller_.get());
+  NoticeBar* bar = browser->notice_bar();
+  WebKitWebView* view = browser->page()->widget();
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(GTK_WIDGET(view)); }));
+
+  controller_->ShowNotice("\u201creport.pdf\u201d was saved in the Downloads folder.");
+  ASSERT_TRUE(bar->Visible());
+  EXPECT_EQ(bar->Text(), "\u201creport.pdf\u201d was saved in the Downloads folder.");
+  graphene_rect_t bounds;
+  // Over the page's lower part, once laid out, and what a pointer there reaches.
+  EXPECT_TRUE(RunUntil([&] {
+    return gtk_widget_compute_bounds(bar->widget(), GTK_WIDGET(window_), &bounds) &&
+           bounds.size.width > 0 && bounds.origin.y > gtk_widget_get_height(GTK_WIDGET(window_)) / 2.0;
+  })) << bounds.origin.y;
+  GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(window_), bounds.origin.x + bounds.size.width / 2,
+                                      bounds.origin.y + bounds.size.height / 2, GTK_PICK_DEFAULT);
+  EXPECT_TRUE(picked == bar->widget() ||
+              (picked != nullptr && gtk_widget_is_ancestor(picked, bar->widget())))
+      << (picked != nullptr ? G_OBJECT_TYPE_NAME(picked) : "nothing");
+  EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
+
+  controller_->ShowNotice("second");
+  EXPECT_EQ(bar->Text(), "second");
+  controller_->SetIsVisible(false);
+  EXPECT_FALSE(bar->Visible());
+  controller_->ShowNotice("while covered");
+  EXPECT_FALSE(bar->Visible());
+  controller_->SetIsVisible(true);
+  EXPECT_FALSE(bar->Visible());
 }
 
 }  // namespace
