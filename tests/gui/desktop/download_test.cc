@@ -99,6 +99,19 @@ TEST_F(DownloadTest, AttachmentsAndUnshownTypesAreSavedUnderSafeUniqueNames) {
   EXPECT_EQ(Saved(), (std::set<std::string>{"evil.sh", "evil (1).sh", "bashrc", "blob.bin"}));
 }
 
+TEST_F(DownloadTest, WhereNoFileCanBeMadeTheDownloadFailsAndNothingIsReplaced) {
+  std::ofstream(Downloads()) << "a file where the folder should be";
+  web_view_->Navigate(Url("/files/report.txt"));
+  ASSERT_TRUE(WaitForDownloads(1));
+  EXPECT_FALSE(downloads_.back().saved);
+  EXPECT_EQ(downloads_.back().file_name, "evil.sh");
+  EXPECT_EQ(downloads_.back().folder_name, "Downloads");
+  std::ifstream in(Downloads());
+  std::ostringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), "a file where the folder should be");
+}
+
 TEST_F(DownloadTest, AShownTypeIsNotSaved) {
   web_view_->Navigate(Url("/files/shown.txt"));
   ASSERT_TRUE(WaitForCompletions(1));
