@@ -56,7 +56,7 @@ namespace tilvesen {
   X(findPrevious) \
   X(findNext) \
   X(findClose) \
-  /* A download's end; {name} is the file's name, {folder} the downloads folder's. */ \
+  /* A download's end; {name} is the file, {folder} its folder. */ \
   X(downloadSavedNotice) \
   X(downloadFailedNotice) \
   /* The page the sign-in receiver shows in the browser. */ \

@@ -131,8 +131,10 @@ std::string SafeDownloadName(std::string_view suggested, std::string_view mime_t
 
 std::string DownloadNameFor(std::string_view uri, std::string_view suggested,
                             std::string_view mime_type) {
-  const bool inline_data = g_ascii_strncasecmp(uri.data(), "data:", 5) == 0 && uri.size() >= 5;
-  const bool blob = g_ascii_strncasecmp(uri.data(), "blob:", 5) == 0 && uri.size() >= 5;
+  const std::string_view scheme = uri.substr(0, 5);
+  const bool inline_data =
+      scheme.size() == 5 && g_ascii_strncasecmp(scheme.data(), "data:", 5) == 0;
+  const bool blob = scheme.size() == 5 && g_ascii_strncasecmp(scheme.data(), "blob:", 5) == 0;
   if (inline_data || blob) {
     const std::size_t slash = uri.rfind('/');
     const std::string_view tail =

@@ -3,7 +3,9 @@
 namespace tilvesen::browser {
 
 NoticeBar::NoticeBar(GtkOverlay* overlay)
-    : overlay_(overlay), bar_(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)), label_(gtk_label_new("")) {
+    : overlay_(overlay),
+      bar_(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0)),
+      label_(gtk_label_new("")) {
   gtk_widget_add_css_class(bar_, "osd");
   gtk_widget_add_css_class(bar_, "app-notification");
   gtk_widget_set_halign(bar_, GTK_ALIGN_CENTER);
@@ -20,8 +22,8 @@ NoticeBar::NoticeBar(GtkOverlay* overlay)
   gtk_widget_set_margin_end(label_, 16);
   gtk_box_append(GTK_BOX(bar_), label_);
   GtkGesture* click = gtk_gesture_click_new();
-  g_signal_connect_swapped(click, "released",
-                           G_CALLBACK(+[](NoticeBar* self) { self->Hide(); }), this);
+  g_signal_connect_swapped(click, "released", G_CALLBACK(+[](NoticeBar* self) { self->Hide(); }),
+                           this);
   gtk_widget_add_controller(bar_, GTK_EVENT_CONTROLLER(click));
   gtk_widget_set_visible(bar_, FALSE);
   gtk_overlay_add_overlay(overlay_, bar_);

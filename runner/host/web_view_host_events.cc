@@ -116,10 +116,11 @@ void WebViewHost::OnProcessFailed(const browser::ProcessFailedArgs& args) {
 }
 
 void WebViewHost::OnDownloadCompleted(const browser::DownloadCompletedArgs& args) {
-  SendEvent("downloadFinished",
-            EncodableMap{{EncodableValue("fileName"), EncodableValue(ToValidUtf8(args.file_name))},
-                         {EncodableValue("folderName"), EncodableValue(ToValidUtf8(args.folder_name))},
-                         {EncodableValue("success"), EncodableValue(args.saved)}});
+  SendEvent(
+      "downloadFinished",
+      EncodableMap{{EncodableValue("fileName"), EncodableValue(ToValidUtf8(args.file_name))},
+                   {EncodableValue("folderName"), EncodableValue(ToValidUtf8(args.folder_name))},
+                   {EncodableValue("success"), EncodableValue(args.saved)}});
 }
 
 void WebViewHost::OnMoveFocusRequested(browser::MoveFocusRequestedArgs& args) {

@@ -40,7 +40,8 @@ class DownloadTest : public E2eTest {
   bool Announced(const std::string& text, std::chrono::milliseconds bound) {
     return WaitForReport(
                [&](const nlohmann::json& report) {
-                 return report.value("kind", std::string()) == "announced" && report.value("text", std::string()) == text;
+                 return report.value("kind", std::string()) == "announced" &&
+                        report.value("text", std::string()) == text;
                },
                bound)
         .has_value();
@@ -70,7 +71,8 @@ class DownloadTest : public E2eTest {
   // The notice as the app words it: each value set apart from the sentence's direction.
   static std::string Notice(std::string_view text, const std::string& name, const std::string& folder) {
     std::string out(text);
-    for (const auto& [placeholder, value] : {std::pair<std::string, std::string>{"{name}", name}, {"{folder}", folder}}) {
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, std::string>{"{name}", name}, {"{folder}", folder}}) {
       if (const auto at = out.find(placeholder); at != std::string::npos) {
         out.replace(at, placeholder.size(), "\u2068" + value + "\u2069");
       }
@@ -88,14 +90,14 @@ TEST_F(DownloadTest, AttachmentsAndUnshownTypesLandSafelyInTheDownloadsFolderWit
   ASSERT_TRUE(SetScenario(
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/indirmeler?hepsi=1"}, {"times", 1}}}}}));
   ASSERT_TRUE(StartApp({}, {"LANG=tr_TR.UTF-8"}));
-  ASSERT_TRUE(WaitForReport([](const auto& r) { return r.value("kind", "") == "download" && r.value("id", "") == "download-blob"; },
-                            120s))
+  ASSERT_TRUE(WaitForReport(
+      [](const auto& r) { return r.value("kind", "") == "download" && r.value("id", "") == "download-blob"; }, 120s))
       << app()->Output();
 
   const std::string longName = std::string(196, 'u') + ".txt";
-  const std::set<std::string> expected{"ders-notlari.txt", "kayit",        "x",          "passwd",
-                                       "bashrc",           longName,       "sat__ir_.txt", "download.csv",
-                                       "download (1).csv"};
+  const std::set<std::string> expected{"ders-notlari.txt", "kayit",        "x",
+                                       "passwd",           "bashrc",       longName,
+                                       "sat__ir_.txt",     "download.csv", "download (1).csv"};
   EXPECT_TRUE(WaitUntil([&] { return Names(folder) == expected; }, 30s)) << ::testing::PrintToString(Names(folder));
   for (const std::string& name : Names(folder)) {
     struct stat info {};

@@ -433,9 +433,7 @@ Page Pages::Attachment(std::string_view name) const {
   return Page{200, "text/plain; charset=utf-8", "Tilvesen ders notları\n", {{"Content-Disposition", disposition}}};
 }
 
-Page Pages::UnshownFile() const {
-  return Page{200, "application/x-tilvesen-kayit", std::string("TVSN\0\1kayit", 10)};
-}
+Page Pages::UnshownFile() const { return Page{200, "application/x-tilvesen-kayit", std::string("TVSN\0\1kayit", 10)}; }
 
 std::optional<Page> Pages::Main(std::string_view path) const {
   const std::string html(kHtml);

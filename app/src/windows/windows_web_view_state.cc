@@ -132,8 +132,7 @@ std::string filledIn(std::string_view text, const std::vector<std::pair<std::str
 // A text from the runner that can be shown, or none.
 std::optional<std::string> shownTextOf(const EncodableValue* value) {
   const auto* text = value != nullptr ? value->GetIf<std::string>() : nullptr;
-  if (text == nullptr || text->empty() ||
-      !g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
+  if (text == nullptr || text->empty() || !g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
     return std::nullopt;
   }
   return *text;
@@ -340,11 +339,13 @@ void WindowsWebViewState::_onDownloadFinished(const EncodableMap& arguments) {
   const EncodableValue* success = lookup(arguments, "success");
   const bool saved = success != nullptr && success->GetIf<bool>() != nullptr && *success->GetIf<bool>();
   const AppLocalizations& texts = _environment.localizations();
-  std::string notice = filledIn(saved ? texts.downloadSavedNotice() : texts.downloadFailedNotice(),
-                                {{"{name}", *name}, {"{folder}", shownTextOf(lookup(arguments, "folderName")).value_or("")}});
+  std::string notice =
+      filledIn(saved ? texts.downloadSavedNotice() : texts.downloadFailedNotice(),
+               {{"{name}", *name}, {"{folder}", shownTextOf(lookup(arguments, "folderName")).value_or("")}});
   EncodableValue shown(EncodableMap{{EncodableValue("text"), EncodableValue(notice)}});
-  engine::Spawn(
-      [](engine::Task<EncodableValue> sent) -> engine::Task<void> { co_await sent; }(_invoke("showNotice", std::move(shown))));
+  engine::Spawn([](engine::Task<EncodableValue> sent) -> engine::Task<void> {
+    co_await sent;
+  }(_invoke("showNotice", std::move(shown))));
   if (auto onNotice = _callbacks.onNotice) {
     onNotice(notice);
   }

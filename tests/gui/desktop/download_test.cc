@@ -129,8 +129,8 @@ TEST_F(DownloadTest, PageDataAndBlobLinksGetANameFromTheirType) {
   } cases[] = {
       {"a.href = 'data:application/pdf;base64,JVBERi0=';", "download.pdf", "%PDF-"},
       {"a.href = URL.createObjectURL(new Blob(['a,b\\n'], {type: 'text/csv'}));", "download.csv", "a,b\n"},
-      {"a.href = URL.createObjectURL(new Blob(['x'], {type: 'text/plain'})); a.download = 'notes.txt';",
-       "notes.txt", "x"},
+      {"a.href = URL.createObjectURL(new Blob(['x'], {type: 'text/plain'})); a.download = 'notes.txt';", "notes.txt",
+       "x"},
   };
   for (const auto& c : cases) {
     const std::size_t count = downloads_.size() + 1;
@@ -162,13 +162,12 @@ TEST_F(DownloadTest, ANoticeShowsAboveThePageWithoutTakingTheKeyboardAndOnlyWhil
   graphene_rect_t bounds;
   // Over the page's lower part, once laid out, and what a pointer there reaches.
   EXPECT_TRUE(RunUntil([&] {
-    return gtk_widget_compute_bounds(bar->widget(), GTK_WIDGET(window_), &bounds) &&
-           bounds.size.width > 0 && bounds.origin.y > gtk_widget_get_height(GTK_WIDGET(window_)) / 2.0;
+    return gtk_widget_compute_bounds(bar->widget(), GTK_WIDGET(window_), &bounds) && bounds.size.width > 0 &&
+           bounds.origin.y > gtk_widget_get_height(GTK_WIDGET(window_)) / 2.0;
   })) << bounds.origin.y;
   GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(window_), bounds.origin.x + bounds.size.width / 2,
                                       bounds.origin.y + bounds.size.height / 2, GTK_PICK_DEFAULT);
-  EXPECT_TRUE(picked == bar->widget() ||
-              (picked != nullptr && gtk_widget_is_ancestor(picked, bar->widget())))
+  EXPECT_TRUE(picked == bar->widget() || (picked != nullptr && gtk_widget_is_ancestor(picked, bar->widget())))
       << (picked != nullptr ? G_OBJECT_TYPE_NAME(picked) : "nothing");
   EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
 

@@ -63,13 +63,14 @@ class WebKitBackendTest : public ::testing::Test,
 
     backend_ = std::make_unique<BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     std::shared_ptr<Environment> environment;
-    ASSERT_EQ(backend_->CreateEnvironment(
-                  {{std::string(dir_) + "/data", std::string(dir_) + "/cache", Downloads()}, Rules()},
-                  [&](ResultCode code, std::shared_ptr<Environment> created) {
-                    EXPECT_EQ(code, kOk);
-                    environment = std::move(created);
-                  }),
-              kOk);
+    ASSERT_EQ(
+        backend_->CreateEnvironment(
+            {{std::string(dir_) + "/data", std::string(dir_) + "/cache", Downloads()}, Rules()},
+            [&](ResultCode code, std::shared_ptr<Environment> created) {
+              EXPECT_EQ(code, kOk);
+              environment = std::move(created);
+            }),
+        kOk);
     ASSERT_TRUE(RunUntil([&] { return environment != nullptr; }));
     environment_ = environment;
     ASSERT_EQ(environment_->CreateController([&](ResultCode code, std::shared_ptr<Controller> c) {

@@ -200,9 +200,9 @@ TEST_F(WebViewHostTest, TheHandlerIsRegisteredAtConstructionAndRemovedAtDestruct
 }
 
 TEST_F(WebViewHostTest, EveryCommandIsAnsweredWithSuccessBeforeAndAfterTheBrowserExists) {
-  const Strings commands = {"load",          "reload",      "canGoBack",     "goBack", "setCovered",
-                            "executeScript", "postMessage", "setAppearance", "activate",
-                            "setFindBarTexts", "showNotice"};
+  const Strings commands = {"load",       "reload",          "canGoBack",   "goBack",
+                            "setCovered", "executeScript",   "postMessage", "setAppearance",
+                            "activate",   "setFindBarTexts", "showNotice"};
   for (bool ready : {false, true}) {
     if (ready) {
       Ready();
@@ -828,8 +828,7 @@ TEST_F(WebViewHostTest, DownloadsAreReportedAndNoticesReachTheBrowser) {
     browser::DownloadCompletedArgs args;
     EncodableMap expected;
   } cases[] = {
-      {{"report.pdf", "Downloads", true},
-       {{"fileName", "report.pdf"}, {"folderName", "Downloads"}, {"success", true}}},
+      {{"report.pdf", "Downloads", true}, {{"fileName", "report.pdf"}, {"folderName", "Downloads"}, {"success", true}}},
       {{"r\xff.txt", "\xc4\xb0ndirilenler", false},
        {{"fileName", "r\xef\xbf\xbd.txt"}, {"folderName", "\xc4\xb0ndirilenler"}, {"success", false}}},
   };
@@ -840,9 +839,9 @@ TEST_F(WebViewHostTest, DownloadsAreReportedAndNoticesReachTheBrowser) {
     EXPECT_EQ(events[0].method, "downloadFinished");
     EXPECT_EQ(events[0].arguments, EncodableValue(c.expected)) << c.args.file_name;
   }
-  for (const auto& arguments : {EncodableValue(EncodableMap{{"text", "\"a.pdf\" was saved"}}),
-                                EncodableValue(EncodableMap{{"text", ""}}),
-                                EncodableValue(EncodableMap{{"text", int32_t{3}}}), EncodableValue()}) {
+  for (const auto& arguments :
+       {EncodableValue(EncodableMap{{"text", "\"a.pdf\" was saved"}}), EncodableValue(EncodableMap{{"text", ""}}),
+        EncodableValue(EncodableMap{{"text", int32_t{3}}}), EncodableValue()}) {
     EXPECT_EQ(Call("showNotice", arguments).kind, MethodReply::Kind::kSuccess);
   }
   // Before the browser there is nowhere to show it; an empty text shows nothing.
