@@ -13,6 +13,10 @@ namespace tilvesen::browser {
 namespace {
 
 constexpr char kSavingKey[] = "tilvesen-download-saving";
+// The engine writes a download under its destination's name with this added and renames it at
+// the end, replacing whatever had that name (or keeping it as a "~" backup): a destination whose
+// working name is taken is not chosen.
+constexpr char kEngineWorkingSuffix[] = ".wkdownload";
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
 
@@ -70,7 +74,7 @@ gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, const char
     return TRUE;
   }
   saving->folder = (*saver)->folder_.empty() ? DownloadsFolder() : (*saver)->folder_;
-  const auto path = ReserveDownloadFile(saving->folder, saving->name);
+  const auto path = ReserveDownloadFile(saving->folder, saving->name, kEngineWorkingSuffix);
   if (!path) {
     webkit_download_cancel(download);
     return TRUE;

@@ -99,6 +99,18 @@ TEST_F(DownloadTest, AttachmentsAndUnshownTypesAreSavedUnderSafeUniqueNames) {
   EXPECT_EQ(Saved(), (std::set<std::string>{"evil.sh", "evil (1).sh", "bashrc", "blob.bin"}));
 }
 
+TEST_F(DownloadTest, NoFileBesideTheSavedOneIsReplaced) {
+  std::filesystem::create_directories(Downloads());
+  std::ofstream(Downloads() + "/evil.sh.wkdownload") << "keep";
+  web_view_->Navigate(Url("/files/report.txt"));
+  ASSERT_TRUE(WaitForDownloads(1));
+  EXPECT_TRUE(downloads_.back().saved);
+  EXPECT_EQ(downloads_.back().file_name, "evil (1).sh");
+  EXPECT_EQ(Content(downloads_.back().file_name), "report");
+  EXPECT_EQ(Saved(), (std::set<std::string>{"evil.sh.wkdownload", "evil (1).sh"}));
+  EXPECT_EQ(Content("evil.sh.wkdownload"), "keep");
+}
+
 TEST_F(DownloadTest, WhereNoFileCanBeMadeTheDownloadFailsAndNothingIsReplaced) {
   std::ofstream(Downloads()) << "a file where the folder should be";
   web_view_->Navigate(Url("/files/report.txt"));

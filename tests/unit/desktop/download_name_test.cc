@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "browser/download_folder.h"
@@ -118,6 +119,18 @@ TEST(DownloadFolderTest, ReservesANewFileWithoutReplacingOrFollowing) {
   ASSERT_EQ(::stat(first->c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 0111, 0u);
+
+  // A taken companion takes the name with it, and is left as it was.
+  std::ofstream(folder + "/c.txt.part") << "keep";
+  const auto with_companion = ReserveDownloadFile(folder, "c.txt", ".part");
+  ASSERT_TRUE(with_companion);
+  EXPECT_EQ(*with_companion, folder + "/c (1).txt");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/c (1).txt.part"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/c.txt"));
+  std::ifstream kept(folder + "/c.txt.part");
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "keep");
 }
 
 }  // namespace
