@@ -115,7 +115,8 @@ class Surface {
     backend_ = std::make_unique<tilvesen::browser::BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     host_ = std::make_unique<tilvesen::host::WebViewHost>(
         *backend_, hostWindow_, hub_.RunnerSide(),
-        tilvesen::browser::ProfileFolders{(dir_ / "data").string(), (dir_ / "cache").string()});
+        tilvesen::browser::ProfileFolders{(dir_ / "data").string(), (dir_ / "cache").string(),
+                                          (dir_ / "downloads").string()});
     preferences_ = tilvesen::AppPreferences::loadFrom(dir_ / "prefs");
     bool settled = false;
     tilvesen::WebSurfaceCallbacks callbacks{

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     responder.Send({});
                                   });
   auto webViewHost = std::make_unique<host::WebViewHost>(backend, window, hub.RunnerSide(),
-                                                         browser::ProfileFolders{"/data", "/cache"});
+                                                         browser::ProfileFolders{"/data", "/cache", ""});
   std::shared_ptr<browser::fake::FakeEnvironment> environment;
   std::shared_ptr<browser::fake::FakeController> controller;
   int sent = 0;

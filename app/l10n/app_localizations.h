@@ -56,6 +56,9 @@ namespace tilvesen {
   X(findPrevious) \
   X(findNext) \
   X(findClose) \
+  /* A download's end; {name} is the file, {folder} its folder. */ \
+  X(downloadSavedNotice) \
+  X(downloadFailedNotice) \
   /* The page the sign-in receiver shows in the browser. */ \
   X(signInSuccessTitle) \
   X(signInSuccessBody) \

@@ -45,6 +45,8 @@ std::string_view AppLocalizationsAr::findNoMatches() const { return "لا توج
 std::string_view AppLocalizationsAr::findPrevious() const { return "التطابق السابق"; }
 std::string_view AppLocalizationsAr::findNext() const { return "التطابق التالي"; }
 std::string_view AppLocalizationsAr::findClose() const { return "إغلاق"; }
+std::string_view AppLocalizationsAr::downloadSavedNotice() const { return "تم حفظ «{name}» في مجلد {folder}."; }
+std::string_view AppLocalizationsAr::downloadFailedNotice() const { return "تعذّر تنزيل «{name}»."; }
 std::string_view AppLocalizationsAr::signInSuccessTitle() const { return "اكتمل تسجيل الدخول"; }
 std::string_view AppLocalizationsAr::signInSuccessBody() const { return "يمكنك العودة إلى تطبيق Tilvesen. يمكنك إغلاق علامة التبويب هذه."; }
 std::string_view AppLocalizationsAr::signInFailureTitle() const { return "تعذّر إكمال تسجيل الدخول"; }

@@ -45,6 +45,8 @@ std::string_view AppLocalizationsEn::findNoMatches() const { return "No matches"
 std::string_view AppLocalizationsEn::findPrevious() const { return "Previous match"; }
 std::string_view AppLocalizationsEn::findNext() const { return "Next match"; }
 std::string_view AppLocalizationsEn::findClose() const { return "Close"; }
+std::string_view AppLocalizationsEn::downloadSavedNotice() const { return "“{name}” was saved in the {folder} folder."; }
+std::string_view AppLocalizationsEn::downloadFailedNotice() const { return "“{name}” could not be downloaded."; }
 std::string_view AppLocalizationsEn::signInSuccessTitle() const { return "Sign-in complete"; }
 std::string_view AppLocalizationsEn::signInSuccessBody() const { return "You can go back to the Tilvesen app. You can close this tab."; }
 std::string_view AppLocalizationsEn::signInFailureTitle() const { return "Sign-in could not be completed"; }

@@ -45,6 +45,8 @@ std::string_view AppLocalizationsTr::findNoMatches() const { return "Eşleşme y
 std::string_view AppLocalizationsTr::findPrevious() const { return "Önceki eşleşme"; }
 std::string_view AppLocalizationsTr::findNext() const { return "Sonraki eşleşme"; }
 std::string_view AppLocalizationsTr::findClose() const { return "Kapat"; }
+std::string_view AppLocalizationsTr::downloadSavedNotice() const { return "“{name}”, {folder} klasörüne kaydedildi."; }
+std::string_view AppLocalizationsTr::downloadFailedNotice() const { return "“{name}” indirilemedi."; }
 std::string_view AppLocalizationsTr::signInSuccessTitle() const { return "Giriş tamamlandı"; }
 std::string_view AppLocalizationsTr::signInSuccessBody() const { return "Tilvesen uygulamasına dönebilirsiniz. Bu sekmeyi kapatabilirsiniz."; }
 std::string_view AppLocalizationsTr::signInFailureTitle() const { return "Giriş tamamlanamadı"; }

@@ -68,6 +68,7 @@ BrowserContext::BrowserContext(const EnvironmentOptions& options,
   const char* cache = options.folders.cache.empty() ? nullptr : options.folders.cache.c_str();
   session_.reset(webkit_network_session_new(data, cache));
   context_.reset(webkit_web_context_new());
+  downloads_ = std::make_unique<DownloadSaver>(session_.get(), options.folders.downloads);
   webkit_web_context_register_uri_scheme(context_.get(), request_refusal::kScheme, OnRefusedRequest,
                                          this, nullptr);
   if (options.rules) {

@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "browser/browser_types.h"
+#include "browser/download_saver.h"
 #include "browser/request_refusal.h"
 #include "engine/gobject_ptr.h"
 
@@ -35,6 +37,7 @@ class BrowserContext {
 
   WebKitNetworkSession* network_session() const { return session_.get(); }
   WebKitWebContext* web_context() const { return context_.get(); }
+  DownloadSaver& downloads() { return *downloads_; }
 
   // New rules for the web processes running and those still to start (with rules only).
   void SetRules(const RequestRules& rules);
@@ -51,6 +54,7 @@ class BrowserContext {
 
   engine::GObjectPtr<WebKitNetworkSession> session_;
   engine::GObjectPtr<WebKitWebContext> context_;
+  std::unique_ptr<DownloadSaver> downloads_;
   std::optional<RequestRules> rules_;
   std::map<WebKitWebView*, RefusalListener> listeners_;
 };

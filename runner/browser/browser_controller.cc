@@ -15,6 +15,7 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
   gtk_overlay_add_overlay(overlay_.get(), container_);
   // Above the page's container.
   find_bar_ = std::make_unique<FindBar>(overlay_.get(), page_->widget());
+  notice_bar_ = std::make_unique<NoticeBar>(overlay_.get());
   keys_ = std::make_unique<BrowserKeys>(container_, *page_, [this] {
     if (!find_bar_->Available() || !gtk_widget_get_visible(container_)) {
       return false;
@@ -34,6 +35,7 @@ void BrowserController::Close() {
   closed_ = true;
   keys_.reset();
   find_bar_.reset();
+  notice_bar_.reset();
   page_->Shutdown();
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
   FocusBinSetLeaving(container_, nullptr, nullptr);
@@ -66,6 +68,7 @@ void BrowserController::SetIsVisible(bool visible) {
     gtk_widget_set_visible(container_, visible);
     if (!visible) {
       find_bar_->Hide();
+      notice_bar_->Hide();
     }
   }
 }
@@ -91,6 +94,12 @@ void BrowserController::MoveFocus(MoveFocusReason reason) {
 void BrowserController::SetFindBarTexts(const FindBarTexts& texts) {
   if (!closed_) {
     find_bar_->SetTexts(texts);
+  }
+}
+
+void BrowserController::ShowNotice(const std::string& text) {
+  if (!closed_ && gtk_widget_get_visible(container_)) {
+    notice_bar_->Show(text);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "browser/browser_page.h"
 #include "browser/controller.h"
 #include "browser/find_bar.h"
+#include "browser/notice_bar.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
@@ -28,11 +29,13 @@ class BrowserController final : public Controller {
   void MoveFocus(MoveFocusReason reason) override;
   void SetDefaultBackgroundColor(Color color) override;
   void SetFindBarTexts(const FindBarTexts& texts) override;
+  void ShowNotice(const std::string& text) override;
   void Close() override;
 
   BrowserPage* page() const { return page_.get(); }
   GtkWidget* container() const { return container_; }
   FindBar* find_bar() const { return find_bar_.get(); }
+  NoticeBar* notice_bar() const { return notice_bar_.get(); }
 
  private:
   static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
@@ -43,6 +46,7 @@ class BrowserController final : public Controller {
   std::shared_ptr<BrowserPage> page_;
   GtkWidget* container_ = nullptr;  // owned by the overlay while placed
   std::unique_ptr<FindBar> find_bar_;
+  std::unique_ptr<NoticeBar> notice_bar_;
   std::unique_ptr<BrowserKeys> keys_;
   std::optional<Rect> bounds_;
   bool closed_ = false;

@@ -32,6 +32,29 @@ bool IsFrameDestination(const std::string& destination) {
          destination == "embed";
 }
 
+// A successful top document marked as an attachment, or of a type the engine cannot show.
+bool IsDownload(WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const guint status = webkit_uri_response_get_status_code(response);
+  // data: and blob: have no status.
+  if (status != 0 && (status < 200 || status >= 300)) {
+    return false;
+  }
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (disposition != nullptr) {
+    while (*disposition == ' ' || *disposition == '\t') {
+      ++disposition;
+    }
+    if (g_ascii_strncasecmp(disposition, "attachment", 10) == 0 &&
+        (disposition[10] == '\0' || disposition[10] == ';' || disposition[10] == ' ')) {
+      return true;
+    }
+  }
+  return webkit_response_policy_decision_is_mime_type_supported(decision) == FALSE;
+}
+
 WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* content) {
   auto* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(), "network-session",
@@ -62,6 +85,11 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
       OnRequestRefused(refused);
     }
   });
+  context_->downloads().Listen(view, [this](const DownloadCompletedArgs& completed) {
+    if (!shut_down_) {
+      Raise([&] { events_.DownloadCompleted(completed); });
+    }
+  });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -89,6 +117,7 @@ void BrowserPage::Shutdown() {
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   context_->StopListening(view_.get());
+  context_->downloads().StopListening(view_.get());
   webkit_web_view_stop_loading(view_.get());
 }
 
@@ -228,10 +257,16 @@ gboolean BrowserPage::DecideNavigation(WebKitNavigationPolicyDecision* decision)
 gboolean BrowserPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
   auto* policy = WEBKIT_POLICY_DECISION(decision);
   if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
-    if (!load_.cancelled) {
-      return FALSE;
+    if (load_.cancelled) {
+      webkit_policy_decision_ignore(policy);
+    } else if (IsDownload(decision)) {
+      // Saved by the context's DownloadSaver; the page stays.
+      webkit_policy_decision_download(policy);
+    } else if (webkit_response_policy_decision_is_mime_type_supported(decision)) {
+      webkit_policy_decision_use(policy);
+    } else {
+      webkit_policy_decision_ignore(policy);
     }
-    webkit_policy_decision_ignore(policy);
     return TRUE;
   }
   // A frame's document that needed no request (data:) or that the guard let through.

@@ -128,6 +128,12 @@ struct ProcessFailedArgs {
   ProcessFailedKind kind = ProcessFailedKind::RenderProcessExited;
 };
 
+struct DownloadCompletedArgs {
+  std::string file_name;    // as saved in the downloads folder
+  std::string folder_name;  // the downloads folder's name as the desktop shows it
+  bool saved = false;       // false: the download failed and nothing was kept
+};
+
 struct MoveFocusRequestedArgs {
   MoveFocusReason reason = MoveFocusReason::Next;
   bool handled = false;  // written by handlers
@@ -138,6 +144,7 @@ struct MoveFocusRequestedArgs {
 struct ProfileFolders {
   std::string data;
   std::string cache;
+  std::string downloads;  // empty: the desktop's downloads folder
 };
 
 // The hosts whose documents may be requested: top documents from `main_hosts`, frame documents

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "browser/browser_types.h"
 #include "browser/web_view.h"
@@ -20,6 +21,8 @@ class Controller {
   virtual void SetDefaultBackgroundColor(Color color) = 0;
   // Until the texts are set no find bar is offered: Ctrl+F stays the page's.
   virtual void SetFindBarTexts(const FindBarTexts& texts) = 0;
+  // A short notice over the page for a while; shown only while the browser is.
+  virtual void ShowNotice(const std::string& text) = 0;
   // Removes the browser from the window; no event is raised afterwards.
   virtual void Close() = 0;
 };

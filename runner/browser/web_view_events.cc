@@ -89,4 +89,8 @@ void WebViewEvents::ProcessFailed(const ProcessFailedArgs& args) {
   Tell([&](WebViewObserver& observer) { observer.OnProcessFailed(args); });
 }
 
+void WebViewEvents::DownloadCompleted(const DownloadCompletedArgs& args) {
+  Tell([&](WebViewObserver& observer) { observer.OnDownloadCompleted(args); });
+}
+
 }  // namespace tilvesen::browser

@@ -37,6 +37,7 @@ class WebViewEvents {
   void LoadFailed(WebErrorStatus status);
   void WebMessageReceived(const WebMessageReceivedArgs& args);
   void ProcessFailed(const ProcessFailedArgs& args);
+  void DownloadCompleted(const DownloadCompletedArgs& args);
 
  private:
   template <typename Call>

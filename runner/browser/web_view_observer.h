@@ -21,6 +21,8 @@ class WebViewObserver {
   // Only the top document's window.chrome.webview.postMessage reaches this.
   virtual void OnWebMessageReceived(const WebMessageReceivedArgs& args) = 0;
   virtual void OnProcessFailed(const ProcessFailedArgs& args) = 0;
+  // A download this page started finished or failed.
+  virtual void OnDownloadCompleted(const DownloadCompletedArgs&) {}
 };
 
 }  // namespace tilvesen::browser

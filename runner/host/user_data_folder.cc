@@ -19,7 +19,7 @@ std::string ProfileUnder(const char* base) {
 
 browser::ProfileFolders UserDataFolder() {
   return browser::ProfileFolders{ProfileUnder(g_get_user_data_dir()),
-                                 ProfileUnder(g_get_user_cache_dir())};
+                                 ProfileUnder(g_get_user_cache_dir()), ""};
 }
 
 }  // namespace tilvesen::host

@@ -116,6 +116,11 @@ void WebViewHost::HandleMethodCall(const engine::MethodCall& call,
         ReadString(arguments, "noMatches"),   ReadString(arguments, "previous"),
         ReadString(arguments, "next"),        ReadString(arguments, "close")};
     ApplyFindBarTexts();
+  } else if (method == "showNotice") {
+    const std::string text = ReadString(arguments, "text");
+    if (controller_ && !text.empty()) {
+      controller_->ShowNotice(text);
+    }
   } else if (method == "activate") {
     Activate();
   } else {

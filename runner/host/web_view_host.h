@@ -85,6 +85,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   void OnLoadFailed(browser::WebErrorStatus status) override;
   void OnWebMessageReceived(const browser::WebMessageReceivedArgs& args) override;
   void OnProcessFailed(const browser::ProcessFailedArgs& args) override;
+  void OnDownloadCompleted(const browser::DownloadCompletedArgs& args) override;
   void SendLoadFinished(bool success, browser::WebErrorStatus status, int32_t http_status_code);
 
   browser::Backend& backend_;

@@ -115,6 +115,14 @@ void WebViewHost::OnProcessFailed(const browser::ProcessFailedArgs& args) {
   SendEvent("processFailed", EncodableMap{{EncodableValue("kind"), EncodableValue(kind)}});
 }
 
+void WebViewHost::OnDownloadCompleted(const browser::DownloadCompletedArgs& args) {
+  SendEvent(
+      "downloadFinished",
+      EncodableMap{{EncodableValue("fileName"), EncodableValue(ToValidUtf8(args.file_name))},
+                   {EncodableValue("folderName"), EncodableValue(ToValidUtf8(args.folder_name))},
+                   {EncodableValue("success"), EncodableValue(args.saved)}});
+}
+
 void WebViewHost::OnMoveFocusRequested(browser::MoveFocusRequestedArgs& args) {
   // Keep the focus cycling inside the page instead of reaching the view behind it.
   args.handled = true;

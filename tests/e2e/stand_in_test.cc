@@ -61,6 +61,9 @@ TEST_F(StandInTest, ServesTheSiteOnEveryHost) {
       {hosts().Https("/kamera"), 200, "text/html", "data-feature=\"camera\""},
       {hosts().Https("/konum"), 200, "text/html", "data-feature=\"geolocation\""},
       {hosts().Https("/kopru"), 200, "text/html", "bridge-result"},
+      {hosts().Https("/indirmeler"), 200, "text/html", "data-feature=\"downloads\""},
+      {hosts().Https("/dosya/kayit"), 200, "application/x-tilvesen-kayit", "TVSN"},
+      {hosts().Https("/dosya/ek?ad=a.txt"), 200, "text/plain", "ders notlar"},
       {hosts().Https("/static/site.css"), 200, "text/css", ":root.dark"},
       {hosts().Https("/static/site.js"), 200, "text/javascript", "flutterInAppWebViewPlatformReady"},
       {hosts().Https("/static/logo.svg"), 200, "image/svg+xml", "<svg"},
@@ -84,6 +87,24 @@ TEST_F(StandInTest, ServesTheSiteOnEveryHost) {
   Fetched plain = Fetch("http://" + hosts().main + "/gorunum?a=1");
   EXPECT_EQ(plain.status, 301);
   EXPECT_EQ(Location(plain), hosts().Https("/gorunum?a=1"));
+}
+
+TEST_F(StandInTest, AttachmentsCarryTheGivenNameEncoded) {
+  const struct {
+    const char* query;
+    const char* disposition;
+  } cases[] = {
+      {"?ad=ders-notlari.txt", "attachment; filename*=UTF-8''ders-notlari.txt"},
+      {"?ad=..%2Fx", "attachment; filename*=UTF-8''..%2Fx"},
+      {"?ad=sat%01%0Air%1B%22.txt", "attachment; filename*=UTF-8''sat%01%0Air%1B%22.txt"},
+      {"?ad=%C3%A7%20a", "attachment; filename*=UTF-8''%C3%A7%20a"},
+      {"", "attachment"},
+  };
+  for (const auto& c : cases) {
+    Fetched fetched = Fetch(hosts().Https(std::string("/dosya/ek") + c.query));
+    EXPECT_EQ(fetched.status, 200) << c.query;
+    EXPECT_THAT(fetched.headers, HasSubstr(std::string("Content-Disposition: ") + c.disposition + "\r\n")) << c.query;
+  }
 }
 
 TEST_F(StandInTest, RecordsRequestsAndReports) {

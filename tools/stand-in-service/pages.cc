@@ -1,5 +1,7 @@
 #include "pages.h"
 
+#include <glib.h>
+
 #include <array>
 
 namespace tilvesen::stand_in {
@@ -199,6 +201,29 @@ constexpr std::string_view kScript = R"js((function () {
     }).observe(document.documentElement, {childList: true, subtree: true, characterData: true});
   }
 
+  function setupDownloads() {
+    if (document.body.dataset.feature !== 'downloads') { return; }
+    document.querySelectorAll('a[data-blob]').forEach(function (link) {
+      link.href = URL.createObjectURL(new Blob(['ders,not\nTarih,85\n'], {type: 'text/csv'}));
+    });
+    // "?dil=ar" (or en, tr): the page's language, which the app then speaks too.
+    var lang = /[?&]dil=(tr|en|ar)(&|$)/.exec(location.search);
+    if (lang) {
+      document.documentElement.lang = lang[1];
+      document.documentElement.dir = lang[1] === 'ar' ? 'rtl' : 'ltr';
+    }
+    if (!/[?&]hepsi=1/.test(location.search)) { return; }
+    var links = Array.prototype.slice.call(document.querySelectorAll('a[data-download]'));
+    function next() {
+      var link = links.shift();
+      if (!link) { return; }
+      report({kind: 'download', id: link.id});
+      link.click();
+      setTimeout(next, 1500);
+    }
+    setTimeout(next, 1500);
+  }
+
   function start() {
     watchAnnouncer();
     report({kind: 'load', embedded: !!window.__TILVESEN_EMBEDDED_APP__,
@@ -209,6 +234,7 @@ constexpr std::string_view kScript = R"js((function () {
     setupCamera();
     setupLocation();
     setupFramePost();
+    setupDownloads();
   }
 
   if (document.readyState === 'loading') {
@@ -356,6 +382,59 @@ std::string Pages::Bridge() const {
                                "</main>\n" + std::string(kFooter) + "\n</body>");
 }
 
+// Every link of the page is a download; with "?hepsi=1" the page starts them itself, one by one,
+// and "?dil=" sets its language.
+std::string Pages::Downloads() const {
+  const std::string longName(240, 'u');
+  const std::array<std::pair<std::string, std::string>, 9> links{{
+      {"<a id=\"download-attachment\" data-download href=\"/dosya/ek?ad=ders-notlari.txt\">", "Ders notları"},
+      {"<a id=\"download-unshown\" data-download href=\"/dosya/kayit\">", "Kayıt dosyası"},
+      {"<a id=\"download-parent\" data-download href=\"/dosya/ek?ad=..%2Fx\">", "Üst klasöre"},
+      {"<a id=\"download-absolute\" data-download href=\"/dosya/ek?ad=%2Fetc%2Fpasswd\">", "Sistem dosyası"},
+      {"<a id=\"download-hidden\" data-download href=\"/dosya/ek?ad=.bashrc\">", "Gizli dosya"},
+      {"<a id=\"download-long\" data-download href=\"/dosya/ek?ad=" + longName + ".txt\">", "Çok uzun ad"},
+      {"<a id=\"download-control\" data-download href=\"/dosya/ek?ad=sat%01%0Air%1B.txt\">", "Denetim karakterli ad"},
+      {"<a id=\"download-data\" data-download download href=\"data:text/csv;base64,YWQsbm90CkF5xZ9lLDkwCg==\">",
+       "Veri adresinden tablo"},
+      {"<a id=\"download-blob\" data-download data-blob download>", "Sayfada üretilen dosya"},
+  }};
+  std::string list = "<ul>";
+  for (const auto& [open, label] : links) {
+    list += "<li>" + open + Escape(label) + "</a></li>";
+  }
+  list += "</ul>";
+  return Document("İndirmeler", "<body data-feature=\"downloads\">\n" + Header() +
+                                    "<main>\n<h2>İndirmeler</h2>\n<section class=\"card\">" + list +
+                                    "</section>\n</main>\n" + std::string(kFooter) + "\n</body>");
+}
+
+namespace {
+
+// RFC 8187: every byte but the unreserved ones percent-encoded, so any name travels in the header.
+std::string ExtendedValue(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "UTF-8''";
+  for (unsigned char c : value) {
+    if (g_ascii_isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Page Pages::Attachment(std::string_view name) const {
+  const std::string disposition = name.empty() ? "attachment" : "attachment; filename*=" + ExtendedValue(name);
+  return Page{200, "text/plain; charset=utf-8", "Tilvesen ders notları\n", {{"Content-Disposition", disposition}}};
+}
+
+Page Pages::UnshownFile() const { return Page{200, "application/x-tilvesen-kayit", std::string("TVSN\0\1kayit", 10)}; }
+
 std::optional<Page> Pages::Main(std::string_view path) const {
   const std::string html(kHtml);
   if (path == "/") {
@@ -378,6 +457,12 @@ std::optional<Page> Pages::Main(std::string_view path) const {
   }
   if (path == "/kopru") {
     return Page{200, html, Bridge()};
+  }
+  if (path == "/indirmeler") {
+    return Page{200, html, Downloads()};
+  }
+  if (path == "/dosya/kayit") {
+    return UnshownFile();
   }
   if (path == "/static/site.css") {
     // Cacheable, so that a test can tell whether the app's browser cleared its cache.

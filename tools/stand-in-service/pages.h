@@ -33,6 +33,10 @@ class Pages {
   Page NotFound() const;
   Page Status(int status) const;
   Page BadSignInRequest() const;
+  // A file to be saved: text offered as an attachment named `name` (as given, hostile or not; none
+  // when empty), or a body of a type no browser shows.
+  Page Attachment(std::string_view name) const;
+  Page UnshownFile() const;
 
  private:
   std::string Home() const;
@@ -42,6 +46,7 @@ class Pages {
   std::string Camera() const;
   std::string Location() const;
   std::string Bridge() const;
+  std::string Downloads() const;
   std::string Document(std::string_view title, std::string_view body) const;
 
   const Hosts& hosts_;

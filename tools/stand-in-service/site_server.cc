@@ -204,6 +204,9 @@ Page SiteServer::MainHostPage(SoupServerMessage* message, const std::string& pat
     ResetConnection(message);
     return Page{0, {}, {}, {}};
   }
+  if (path == "/dosya/ek") {
+    return state_.pages.Attachment(QueryValue(query, "ad").value_or(""));
+  }
   if (path == "/yonlendir") {
     return RedirectTo(QueryValue(query, "hedef").value_or(""));
   }

@@ -3,7 +3,9 @@
 #include <glib.h>
 
 #include <climits>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "src/page_scripts.h"
 #include "src/user_agent.h"
@@ -113,6 +115,28 @@ EncodableList stringList(const std::vector<std::string>& items) {
 }
 
 engine::Task<nlohmann::json> noSignIn() { co_return nullptr; }
+
+// `text` with each placeholder replaced by its value, isolated so that a name written in the other
+// direction keeps its own order (and cannot turn the sentence around it).
+std::string filledIn(std::string_view text, const std::vector<std::pair<std::string_view, std::string>>& values) {
+  std::string out(text);
+  for (const auto& [placeholder, value] : values) {
+    const std::string isolated = "\u2068" + value + "\u2069";
+    if (const auto at = out.find(placeholder); at != std::string::npos) {
+      out.replace(at, placeholder.size(), isolated);
+    }
+  }
+  return out;
+}
+
+// A text from the runner that can be shown, or none.
+std::optional<std::string> shownTextOf(const EncodableValue* value) {
+  const auto* text = value != nullptr ? value->GetIf<std::string>() : nullptr;
+  if (text == nullptr || text->empty() || !g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr)) {
+    return std::nullopt;
+  }
+  return *text;
+}
 
 }  // namespace
 
@@ -274,6 +298,8 @@ void WindowsWebViewState::_onNativeCall(const engine::MethodCall& call, const en
     if (std::optional<std::string> url = urlOf(lookup(arguments, "url"))) {
       engine::Spawn(_openOnDevice(std::move(*url)));
     }
+  } else if (method == "downloadFinished") {
+    _onDownloadFinished(arguments);
   } else if (method == "webMessage") {
     std::string json = textOf(lookup(arguments, "json"));
     engine::Spawn(_onWebMessage(std::move(json)));
@@ -302,6 +328,27 @@ void WindowsWebViewState::_onLoadFinished(const EncodableMap& arguments) {
     }
   }
   _reportFailure(*error);
+}
+
+// Told in the app's language, both on screen over the page and to the screen reader.
+void WindowsWebViewState::_onDownloadFinished(const EncodableMap& arguments) {
+  const std::optional<std::string> name = shownTextOf(lookup(arguments, "fileName"));
+  if (!name || !_environment.localizations) {
+    return;
+  }
+  const EncodableValue* success = lookup(arguments, "success");
+  const bool saved = success != nullptr && success->GetIf<bool>() != nullptr && *success->GetIf<bool>();
+  const AppLocalizations& texts = _environment.localizations();
+  std::string notice =
+      filledIn(saved ? texts.downloadSavedNotice() : texts.downloadFailedNotice(),
+               {{"{name}", *name}, {"{folder}", shownTextOf(lookup(arguments, "folderName")).value_or("")}});
+  EncodableValue shown(EncodableMap{{EncodableValue("text"), EncodableValue(notice)}});
+  engine::Spawn([](engine::Task<EncodableValue> sent) -> engine::Task<void> {
+    co_await sent;
+  }(_invoke("showNotice", std::move(shown))));
+  if (auto onNotice = _callbacks.onNotice) {
+    onNotice(notice);
+  }
 }
 
 void WindowsWebViewState::_reportFailure(const LoadError& error) {

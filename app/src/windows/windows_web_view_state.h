@@ -76,6 +76,7 @@ class WindowsWebViewState final : public WebSurfaceController {
   engine::Task<void> _create();
   void _onNativeCall(const engine::MethodCall& call, const engine::MethodResult& result);
   void _onLoadFinished(const engine::EncodableMap& arguments);
+  void _onDownloadFinished(const engine::EncodableMap& arguments);
   engine::Task<void> _openOnDevice(std::string url);
   engine::Task<void> _onWebMessage(std::string json);
   // The runner's answer, or null for any failure.

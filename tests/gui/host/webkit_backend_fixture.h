@@ -63,13 +63,14 @@ class WebKitBackendTest : public ::testing::Test,
 
     backend_ = std::make_unique<BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     std::shared_ptr<Environment> environment;
-    ASSERT_EQ(backend_->CreateEnvironment(
-                  {{std::string(dir_) + "/data", std::string(dir_) + "/cache"}, Rules()},
-                  [&](ResultCode code, std::shared_ptr<Environment> created) {
-                    EXPECT_EQ(code, kOk);
-                    environment = std::move(created);
-                  }),
-              kOk);
+    ASSERT_EQ(
+        backend_->CreateEnvironment(
+            {{std::string(dir_) + "/data", std::string(dir_) + "/cache", Downloads()}, Rules()},
+            [&](ResultCode code, std::shared_ptr<Environment> created) {
+              EXPECT_EQ(code, kOk);
+              environment = std::move(created);
+            }),
+        kOk);
     ASSERT_TRUE(RunUntil([&] { return environment != nullptr; }));
     environment_ = environment;
     ASSERT_EQ(environment_->CreateController([&](ResultCode code, std::shared_ptr<Controller> c) {
@@ -114,6 +115,10 @@ class WebKitBackendTest : public ::testing::Test,
   }
   void OnProcessFailed(const ProcessFailedArgs& args) override {
     process_failures_.push_back(args.kind);
+  }
+
+  void OnDownloadCompleted(const DownloadCompletedArgs& args) override {
+    downloads_.push_back(args);
   }
 
   void TearDown() override {
@@ -168,6 +173,8 @@ class WebKitBackendTest : public ::testing::Test,
                                      it->second.body.data(), it->second.body.size());
   }
 
+  std::string Downloads() const { return std::string(dir_) + "/Downloads"; }
+
   std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const {
     return "http://" + host + ":" + std::to_string(port_) + path;
   }
@@ -201,6 +208,7 @@ class WebKitBackendTest : public ::testing::Test,
   std::vector<Completion> completions_;
   std::vector<WebMessageReceivedArgs> messages_;
   std::vector<ProcessFailedKind> process_failures_;
+  std::vector<DownloadCompletedArgs> downloads_;
 };
 
 }  // namespace tilvesen::browser

@@ -37,6 +37,11 @@ void FakeController::SetFindBarTexts(const FindBarTexts& texts) {
   log_->push_back("SetFindBarTexts " + texts.placeholder);
 }
 
+void FakeController::ShowNotice(const std::string& text) {
+  notices.push_back(text);
+  log_->push_back("ShowNotice " + text);
+}
+
 void FakeController::Close() {
   closed = true;
   log_->push_back("Close");

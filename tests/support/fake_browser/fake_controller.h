@@ -22,6 +22,7 @@ class FakeController : public Controller {
   void MoveFocus(MoveFocusReason reason) override;
   void SetDefaultBackgroundColor(Color color) override;
   void SetFindBarTexts(const FindBarTexts& texts) override;
+  void ShowNotice(const std::string& text) override;
   void Close() override;
 
   MoveFocusRequestedArgs RaiseMoveFocusRequested(MoveFocusReason reason);
@@ -31,6 +32,7 @@ class FakeController : public Controller {
   std::optional<Rect> bounds;
   std::optional<Color> background;
   std::optional<FindBarTexts> find_bar_texts;
+  std::vector<std::string> notices;
   std::vector<MoveFocusReason> focus_moves;
   bool closed = false;
 

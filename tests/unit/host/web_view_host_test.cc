@@ -177,7 +177,7 @@ class WebViewHostTest : public ::testing::Test {
   engine::MessageHub hub_;
   FakeBackend backend_;
   FakeHostWindow window_;
-  browser::ProfileFolders profile_{"/data/WebKit", "/cache/WebKit"};
+  browser::ProfileFolders profile_{"/data/WebKit", "/cache/WebKit", ""};
   engine::MethodChannel app_{hub_.AppSide(), kWebViewChannel};
   std::unique_ptr<WebViewHost> host_ =
       std::make_unique<WebViewHost>(backend_, window_, hub_.RunnerSide(), profile_);
@@ -200,9 +200,9 @@ TEST_F(WebViewHostTest, TheHandlerIsRegisteredAtConstructionAndRemovedAtDestruct
 }
 
 TEST_F(WebViewHostTest, EveryCommandIsAnsweredWithSuccessBeforeAndAfterTheBrowserExists) {
-  const Strings commands = {"load",          "reload",      "canGoBack",     "goBack", "setCovered",
-                            "executeScript", "postMessage", "setAppearance", "activate",
-                            "setFindBarTexts"};
+  const Strings commands = {"load",       "reload",          "canGoBack",   "goBack",
+                            "setCovered", "executeScript",   "postMessage", "setAppearance",
+                            "activate",   "setFindBarTexts", "showNotice"};
   for (bool ready : {false, true}) {
     if (ready) {
       Ready();
@@ -818,6 +818,34 @@ TEST_F(WebViewHostTest, FindBarTextsReachTheBrowserWhenItExistsAndAtOnceAfterwar
                                    "Next match", ""}));
   Call("setFindBarTexts", texts("Sayfada bul"));
   EXPECT_EQ(controller->find_bar_texts->placeholder, "Sayfada bul");
+}
+
+TEST_F(WebViewHostTest, DownloadsAreReportedAndNoticesReachTheBrowser) {
+  Call("showNotice", EncodableValue(EncodableMap{{"text", "early"}}));
+  FakeController* controller = Ready();
+  TakeEvents();
+  const struct {
+    browser::DownloadCompletedArgs args;
+    EncodableMap expected;
+  } cases[] = {
+      {{"report.pdf", "Downloads", true}, {{"fileName", "report.pdf"}, {"folderName", "Downloads"}, {"success", true}}},
+      {{"r\xff.txt", "\xc4\xb0ndirilenler", false},
+       {{"fileName", "r\xef\xbf\xbd.txt"}, {"folderName", "\xc4\xb0ndirilenler"}, {"success", false}}},
+  };
+  for (const auto& c : cases) {
+    Web()->events().DownloadCompleted(c.args);
+    const auto events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u) << c.args.file_name;
+    EXPECT_EQ(events[0].method, "downloadFinished");
+    EXPECT_EQ(events[0].arguments, EncodableValue(c.expected)) << c.args.file_name;
+  }
+  for (const auto& arguments :
+       {EncodableValue(EncodableMap{{"text", "\"a.pdf\" was saved"}}), EncodableValue(EncodableMap{{"text", ""}}),
+        EncodableValue(EncodableMap{{"text", int32_t{3}}}), EncodableValue()}) {
+    EXPECT_EQ(Call("showNotice", arguments).kind, MethodReply::Kind::kSuccess);
+  }
+  // Before the browser there is nowhere to show it; an empty text shows nothing.
+  EXPECT_EQ(controller->notices, Strings{"\"a.pdf\" was saved"});
 }
 
 TEST_F(WebViewHostTest, DarkTitleBarFollowsTheFlag) {

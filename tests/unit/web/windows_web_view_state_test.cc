@@ -205,6 +205,44 @@ TEST_F(WebViewStateTest, ALinkThatCannotBeOpenedIsToldInTheAppsLanguage) {
   EXPECT_EQ(log, (std::vector<std::string>{"notice The link could not be opened.", "notice Bağlantı açılamadı."}));
 }
 
+TEST_F(WebViewStateTest, AFinishedOrFailedDownloadIsShownAndToldInTheAppsLanguage) {
+  auto state = MakeState();
+  const struct {
+    const char* language;
+    EncodableValue arguments;
+    const char* expected;  // none: nothing is told
+  } cases[] = {
+      {"en", Map({{"fileName", "report.pdf"}, {"folderName", "Downloads"}, {"success", true}}),
+       "\u201c\u2068report.pdf\u2069\u201d was saved in the \u2068Downloads\u2069 folder."},
+      {"tr", Map({{"fileName", "rapor.pdf"}, {"folderName", "\u0130ndirilenler"}, {"success", true}}),
+       "\u201c\u2068rapor.pdf\u2069\u201d, \u2068\u0130ndirilenler\u2069 klas\u00f6r\u00fcne kaydedildi."},
+      {"ar", Map({{"fileName", "report.pdf"}, {"folderName", "Downloads"}, {"success", false}}),
+       "\u062a\u0639\u0630\u0651\u0631 \u062a\u0646\u0632\u064a\u0644 \u00ab\u2068report.pdf\u2069\u00bb."},
+      // Anything but true is a failure.
+      {"en", Map({{"fileName", "a.txt"}, {"folderName", "Downloads"}, {"success", int32_t{1}}}),
+       "\u201c\u2068a.txt\u2069\u201d could not be downloaded."},
+      {"en", Map({{"folderName", "Downloads"}, {"success", true}}), nullptr},
+      {"en", Map({{"fileName", ""}, {"success", true}}), nullptr},
+      {"en", Map({{"fileName", std::string("a\xff")}, {"success", true}}), nullptr},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    commands.clear();
+    language = c.language;
+    EXPECT_EQ(SendEvent("downloadFinished", c.arguments).kind, MethodReply::Kind::kSuccess);
+    Drain();
+    const auto shown = CommandsNamed("showNotice");
+    if (c.expected == nullptr) {
+      EXPECT_TRUE(log.empty());
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    EXPECT_EQ(log, std::vector<std::string>{std::string("notice ") + c.expected});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].arguments, Map({{"text", c.expected}}));
+  }
+}
+
 TEST_F(WebViewStateTest, AppearanceIsSentOnlyAfterCreateAndOnlyWhenTheBrightnessChanged) {
   auto state = MakeState();
   brightness = Brightness::dark;
