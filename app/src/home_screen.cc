@@ -133,6 +133,9 @@ void HomeScreen::_compose() {
   }
   if (_loadingView != nullptr) {
     gtk_widget_set_visible(_loadingView, !state.error().has_value());
+    // Beneath the browser the loading view cannot be seen. Once the mascot has waved (which
+    // sounds the chime) it stops drawing there, and stays, for screen readers, until the splash ends.
+    gtk_widget_set_child_visible(_loadingView, !(state.browserInFront() && _mascotWaved));
   }
 }
 
@@ -169,7 +172,11 @@ void HomeScreen::_setLoadingView(bool shown) {
     LoadingView::update(_loadingView, brightness, _root.localizations());
     return;
   }
-  _loadingView = LoadingView::create(brightness, _root.localizations(), [this] { _tasks.Spawn(LaunchSound::play()); });
+  _loadingView = LoadingView::create(brightness, _root.localizations(), [this] {
+    _mascotWaved = true;
+    _tasks.Spawn(LaunchSound::play());
+    _compose();
+  });
   fill(_loadingView);
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _loadingView);
   gtk_widget_insert_after(_loadingView, _overlay, _webSurface->widget());

@@ -49,6 +49,7 @@ class HomeScreen {
   GtkWidget* _overlay;
   std::unique_ptr<WindowsWebView> _webSurface;
   GtkWidget* _loadingView = nullptr;
+  bool _mascotWaved = false;
   GtkWidget* _statusView = nullptr;
   std::optional<LoadError> _statusShown;
   const AppLocalizations* _statusTexts = nullptr;

@@ -122,6 +122,12 @@ void HomeScreenState::_onLoadStarted() {
   if (_error && _error->kind() == LoadErrorKind::webViewOutdated) {
     _setError(std::nullopt);
   }
+  if (!_browserStarted) {
+    _browserStarted = true;
+    if (_parts.rebuild) {
+      _parts.rebuild();
+    }
+  }
 }
 
 void HomeScreenState::_onLoadFinished() {

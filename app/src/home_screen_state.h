@@ -75,6 +75,9 @@ class HomeScreenState {
   bool offline() const { return _offline; }
   // An overlay shows, so the web surface is hidden from accessibility.
   bool overlayShown() const { return _error.has_value() || !_splashDone; }
+  // The browser lies in front of the screen, uncovered: a navigation has started in it and no
+  // error covers it. Whatever the screen draws beneath it then cannot be seen.
+  bool browserInFront() const { return _browserStarted && !_error.has_value(); }
 
   // The status view's actions and the back request.
   void retry() { _retry(); }
@@ -105,6 +108,7 @@ class HomeScreenState {
   WebSurfaceController* _web = nullptr;
   std::optional<LoadError> _error;
   bool _splashDone = false;
+  bool _browserStarted = false;
   bool _offline = false;
   bool _mounted = true;
   bool _updateDue = true;

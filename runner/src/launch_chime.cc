@@ -1,5 +1,6 @@
 #include "launch_chime.h"
 
+#include <gio/gio.h>
 #include <gst/app/gstappsrc.h>
 
 #include <fstream>
@@ -57,7 +58,12 @@ GstElement* OpenAudioOutput() {
 LaunchChime::LaunchChime(std::optional<std::string> path, AudioOutputFactory openOutput)
     : path_(std::move(path)), openOutput_(std::move(openOutput)) {}
 
-LaunchChime::~LaunchChime() { Finish(false); }
+LaunchChime::~LaunchChime() {
+  if (cancellable_) {
+    g_cancellable_cancel(cancellable_.get());
+  }
+  Finish(false);
+}
 
 void LaunchChime::Attach(engine::MethodChannel& channel) {
   channel.SetMethodCallHandler(
@@ -100,7 +106,7 @@ void LaunchChime::Play(std::function<void(bool)> started) {
     return;
   }
   // Never two at once: a request while the chime sounds gets the answer of the one playing.
-  if (pipeline_ != nullptr) {
+  if (pipeline_ != nullptr || starting_) {
     if (playing_) {
       started(true);
     } else {
@@ -109,19 +115,47 @@ void LaunchChime::Play(std::function<void(bool)> started) {
     return;
   }
   waiting_.push_back(std::move(started));
+  if (!gstreamer_) {
+    StartGStreamer();
+    return;
+  }
   if (!StartPipeline()) {
     Finish(false);
   }
 }
 
+// GStreamer starts with the first play, not with the window. Its start reads its plugin registry,
+// and builds it when there is none (a first run): hundreds of milliseconds, spent on a worker
+// thread so that the main loop goes on loading the page.
+void LaunchChime::StartGStreamer() {
+  starting_ = true;
+  if (!cancellable_) {
+    cancellable_.reset(g_cancellable_new());
+  }
+  GTask* task = g_task_new(nullptr, cancellable_.get(), &LaunchChime::OnGStreamerStarted, this);
+  g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer, GCancellable*) {
+    g_task_return_boolean(running, gst_init_check(nullptr, nullptr, nullptr));
+  });
+  g_object_unref(task);
+}
+
+void LaunchChime::OnGStreamerStarted(GObject*, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  const gboolean ok = g_task_propagate_boolean(G_TASK(result), &error);
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  g_clear_error(&error);
+  if (cancelled) {
+    return;  // the chime is gone
+  }
+  auto* self = static_cast<LaunchChime*>(data);
+  self->starting_ = false;
+  self->gstreamer_ = ok != FALSE;
+  if (!self->gstreamer_ || !self->StartPipeline()) {
+    self->Finish(false);
+  }
+}
+
 bool LaunchChime::StartPipeline() {
-  // GStreamer starts with the first play, not with the window: start-up does not wait for it.
-  if (!gstreamer_) {
-    gstreamer_ = gst_init_check(nullptr, nullptr, nullptr) != FALSE;
-  }
-  if (!gstreamer_) {
-    return false;
-  }
   GstElement* output = openOutput_ ? openOutput_() : nullptr;
   if (output == nullptr) {
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <gst/gst.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gobject_ptr.h"
 #include "engine/method_channel.h"
 
 namespace tilvesen::runner {
@@ -45,6 +47,8 @@ class LaunchChime {
   void Play(std::function<void(bool)> started);
 
  private:
+  void StartGStreamer();
+  static void OnGStreamerStarted(GObject* source, GAsyncResult* result, gpointer data);
   bool StartPipeline();
   void Finish(bool started);
   void Teardown();
@@ -54,6 +58,9 @@ class LaunchChime {
   std::optional<std::string> path_;
   AudioOutputFactory openOutput_;
   bool gstreamer_ = false;
+  // GStreamer is starting on a worker thread; cancelled when the chime goes first.
+  bool starting_ = false;
+  engine::GObjectPtr<GCancellable> cancellable_;
   // The whole file; shared with the buffers GStreamer reads from.
   std::shared_ptr<const std::vector<uint8_t>> chime_;
   GstElement* pipeline_ = nullptr;

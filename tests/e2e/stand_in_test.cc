@@ -224,6 +224,18 @@ TEST_F(StandInTest, ManifestsFollowTheScenario) {
   EXPECT_THAT(Fetch(hosts().Https("/indir/linux.json")).body, HasSubstr("6.3.0")) << "unnamed parts are reset";
 }
 
+TEST_F(StandInTest, TheHomePageBeaconsItsLoadEventOnlyWhenAsked) {
+  EXPECT_THAT(Fetch(hosts().Https("/")).body, ::testing::Not(HasSubstr("/olcum/yuklendi")));
+  ASSERT_TRUE(SetScenario({{"load_beacon", true}}));
+  EXPECT_THAT(Fetch(hosts().Https("/")).body, HasSubstr("sendBeacon('/olcum/yuklendi'"));
+  EXPECT_THAT(Fetch(hosts().Https("/gorunum")).body, ::testing::Not(HasSubstr("/olcum/yuklendi")));
+  EXPECT_EQ(Fetch(hosts().Https("/olcum/yuklendi"), {"-X", "POST", "--data", ""}).status, 204);
+  std::vector<nlohmann::json> beacons = RequestsFor("/olcum/yuklendi");
+  ASSERT_EQ(beacons.size(), 1u);
+  EXPECT_EQ(beacons[0].value("method", ""), "POST");
+  EXPECT_TRUE(beacons[0].contains("time_ms"));
+}
+
 TEST_F(StandInTest, ControlInputIsValidated) {
   ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "status"}, {"status", 503}}}}}));
   const std::vector<nlohmann::json> refused{
@@ -251,6 +263,7 @@ TEST_F(StandInTest, ControlInputIsValidated) {
       {{"sign_in", {{"redirect", "sideways"}}}},
       {{"sign_in", {{"redirect", "custom_code"}}}},
       {{"sign_in", {{"redirect", "normal"}, {"code", "x"}}}},
+      {{"load_beacon", 1}},
   };
   for (const nlohmann::json& input : refused) {
     ServiceControl::Answer answer = service().Post("/scenario", input);

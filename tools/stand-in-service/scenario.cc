@@ -205,7 +205,7 @@ Scenario Scenario::Defaults(const Hosts& hosts) {
 }
 
 std::optional<Scenario> Scenario::Parse(const json& input, const Hosts& hosts, std::string& error) {
-  if (!input.is_object() || !HasOnlyKeys(input, {"minimum", "release", "faults", "sign_in"}, error)) {
+  if (!input.is_object() || !HasOnlyKeys(input, {"minimum", "release", "faults", "sign_in", "load_beacon"}, error)) {
     if (error.empty()) {
       error = "a scenario must be a JSON object";
     }
@@ -238,6 +238,13 @@ std::optional<Scenario> Scenario::Parse(const json& input, const Hosts& hosts, s
   if (input.contains("sign_in") && !ParseSignIn(input.at("sign_in"), scenario.signIn, error)) {
     error = "sign_in: " + error;
     return std::nullopt;
+  }
+  if (input.contains("load_beacon")) {
+    if (!input.at("load_beacon").is_boolean()) {
+      error = "\"load_beacon\" must be true or false";
+      return std::nullopt;
+    }
+    scenario.loadBeacon = input.at("load_beacon").get<bool>();
   }
   return scenario;
 }

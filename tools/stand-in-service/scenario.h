@@ -43,6 +43,9 @@ struct Scenario {
   CannedResponse release;
   std::vector<Fault> faults;
   SignInBehaviour signIn;
+  // The home page tells the service when its load event fired (POST /olcum/yuklendi), so that a
+  // benchmark can time it from the request log.
+  bool loadBeacon = false;
 
   static Scenario Defaults(const Hosts& hosts);
   // Replaces the parts present in `input`; everything is checked before anything changes.

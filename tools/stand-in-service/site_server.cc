@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::size_t kMaxReport = 64 * 1024;
 constexpr int kMaxSlowMs = 120000;
+constexpr std::string_view kLoadBeaconPath = "/olcum/yuklendi";
+// Sent from the load event; the request itself, with its arrival time, is what counts.
+constexpr std::string_view kLoadBeacon =
+    "<script>addEventListener('load', function () { navigator.sendBeacon('/olcum/yuklendi', ''); });</script>\n";
 
 std::optional<int> ParseDecimal(std::string_view text, int low, int high) {
   int value = 0;
@@ -154,6 +158,9 @@ void SiteServer::Handle(SoupServerMessage* message, const std::string& path, GHa
 Page SiteServer::Route(SoupServerMessage* message, const std::string& host, const std::string& path,
                        GHashTable* query) {
   const std::string method = soup_server_message_get_method(message);
+  if (path == kLoadBeaconPath) {
+    return Page{204, "text/plain", "", {}};
+  }
   if (path == "/rapor") {
     if (method != "POST") {
       return Page{405, "text/plain; charset=utf-8", "POST only\n", {{"Allow", "POST"}}};
@@ -211,6 +218,12 @@ Page SiteServer::MainHostPage(SoupServerMessage* message, const std::string& pat
     return RedirectTo(QueryValue(query, "hedef").value_or(""));
   }
   if (std::optional<Page> page = state_.pages.Main(path)) {
+    if (path == "/" && state_.scenario.loadBeacon) {
+      const std::size_t end = page->body.rfind("</body>");
+      if (end != std::string::npos) {
+        page->body.insert(end, kLoadBeacon);
+      }
+    }
     return *page;
   }
   return state_.pages.NotFound();

@@ -124,6 +124,18 @@ void snapshotLoading(GtkWidget* widget, GtkSnapshot* snapshot) {
   gtk_widget_snapshot_child(widget, self->spinner, snapshot);
 }
 
+// The spinner turns only while the view is on screen: an unseen one would keep the frame clock
+// ticking.
+void mapLoading(GtkWidget* widget) {
+  GTK_WIDGET_CLASS(tilvesen_loading_view_parent_class)->map(widget);
+  gtk_spinner_start(GTK_SPINNER(TILVESEN_LOADING_VIEW(widget)->spinner));
+}
+
+void unmapLoading(GtkWidget* widget) {
+  gtk_spinner_stop(GTK_SPINNER(TILVESEN_LOADING_VIEW(widget)->spinner));
+  GTK_WIDGET_CLASS(tilvesen_loading_view_parent_class)->unmap(widget);
+}
+
 void hideFromAccessibility(GtkWidget* widget) {
   gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
 }
@@ -144,6 +156,8 @@ static void tilvesen_loading_view_class_init(TilvesenLoadingViewClass* klass) {
   widgetClass->measure = measureLoading;
   widgetClass->size_allocate = allocateLoading;
   widgetClass->snapshot = snapshotLoading;
+  widgetClass->map = mapLoading;
+  widgetClass->unmap = unmapLoading;
   gtk_widget_class_set_css_name(widgetClass, "loading-view");
   // An alert is spoken when it appears: the loading label is announced once, on screen.
   gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_ALERT);

@@ -167,6 +167,29 @@ TEST_P(LoadingViewLayoutTest, MascotCentredAndSpinnerAboveTheBottom) {
   EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, c.width / 2.0, 1.0);
 }
 
+// Beneath the browser the home screen keeps the view unmapped; an unseen spinner would keep the
+// frame clock ticking.
+TEST(LoadingViewTest, SpinnerTurnsOnlyWhileTheViewIsMapped) {
+  GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("en"), [] {});
+  ShownWindow shown(view, 400, 300);
+  GtkWidget* spinner = nullptr;
+  for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_SPINNER(child)) {
+      spinner = child;
+    }
+  }
+  ASSERT_NE(spinner, nullptr);
+  ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_mapped(view); }, 3000));
+  EXPECT_TRUE(gtk_spinner_get_spinning(GTK_SPINNER(spinner)));
+  gtk_widget_set_child_visible(view, FALSE);
+  EXPECT_FALSE(gtk_widget_get_mapped(view));
+  EXPECT_FALSE(gtk_spinner_get_spinning(GTK_SPINNER(spinner)));
+  gtk_widget_set_child_visible(view, TRUE);
+  ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_mapped(view); }, 3000));
+  EXPECT_TRUE(gtk_spinner_get_spinning(GTK_SPINNER(spinner)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Areas, LoadingViewLayoutTest,
                          ::testing::Values(AreaCase{400, 300, 134}, AreaCase{1280, 800, 330}, AreaCase{1280, 180, 0}));
 

@@ -155,6 +155,24 @@ TEST_F(HomeScreenStateTest, LoadStartClearsOnlyAnOutdatedBrowser) {
   }
 }
 
+TEST_F(HomeScreenStateTest, TheBrowserIsInFrontFromItsFirstLoadStartWhileNoErrorCoversIt) {
+  Start();
+  EXPECT_FALSE(state_->browserInFront());
+  Fail(K::cannotConnect);
+  EXPECT_FALSE(state_->browserInFront()) << "a failure before any load start";
+  callbacks_.onLoadStarted();
+  EXPECT_FALSE(state_->browserInFront()) << "covered by the error";
+  const int before = rebuilds_;
+  callbacks_.onLoadFinished();
+  EXPECT_TRUE(state_->browserInFront());
+  EXPECT_GT(rebuilds_, before);
+  Fail(K::serverError);
+  EXPECT_FALSE(state_->browserInFront());
+  callbacks_.onLoadStarted();
+  callbacks_.onLoadFinished();
+  EXPECT_TRUE(state_->browserInFront());
+}
+
 TEST_F(HomeScreenStateTest, ConnectivityChanges) {
   struct Case {
     const char* name;
