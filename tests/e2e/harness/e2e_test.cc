@@ -25,16 +25,17 @@ fs::path OutputDir() { return TILVESEN_E2E_OUTPUT_DIR; }
 
 // The mapped top-level windows in a scene graph as weston prints it: a view line such as
 //   View 0 (role xdg_toplevel, PID 83, surface ID 7, top-level window 'Tilvesen' of com.x.Y, 0x…):
-// followed by indented lines: "position: (163, 262) -> (1471, 1011)", "outputs: 0 (headless)"
-// (empty when on none) and the buffer ("SHM buffer", or "[buffer not available]").
+// followed by indented lines: "position: (163, 262) -> (1471, 1011)" and "outputs: 0 (headless)"
+// (empty when on none). A top-level view is in a layer only once its first buffer has mapped it;
+// the buffer line itself says nothing, since the compositor lets go of a buffer it has drawn and an
+// idle window shows "[buffer not available]".
 std::vector<CompositorWindow> ParseScene(const std::string& scene) {
   std::vector<CompositorWindow> windows;
   std::optional<CompositorWindow> view;
   bool onOutput = false;
-  bool hasBuffer = false;
   bool placed = false;
   auto finish = [&] {
-    if (view && onOutput && hasBuffer && placed) {
+    if (view && onOutput && placed) {
       windows.push_back(*view);
     }
     view.reset();
@@ -53,7 +54,7 @@ std::vector<CompositorWindow> ParseScene(const std::string& scene) {
         view->title = text.substr(start + marker.size(), of - start - marker.size());
         const std::size_t idEnd = text.find(',', of);
         view->appId = text.substr(of + 5, idEnd == std::string::npos ? std::string::npos : idEnd - of - 5);
-        onOutput = hasBuffer = placed = false;
+        onOutput = placed = false;
       }
       continue;
     }
@@ -69,8 +70,6 @@ std::vector<CompositorWindow> ParseScene(const std::string& scene) {
       placed = true;
     } else if (text.rfind("outputs:", 0) == 0) {
       onOutput = text.find_first_not_of(' ', 8) != std::string::npos;
-    } else if (text.ends_with("buffer")) {
-      hasBuffer = true;
     }
   }
   finish();

@@ -75,7 +75,7 @@ class E2eTest : public ::testing::Test {
   // Through X: a window named exactly `title` is mapped (viewable).
   bool WaitForMappedWindow(std::string_view title, std::chrono::milliseconds bound);
   // Through the Wayland compositor's scene graph: a top-level window named exactly `title` is
-  // shown on an output with a buffer attached.
+  // mapped (which takes a buffer) and placed on an output.
   std::optional<CompositorWindow> WaitForCompositorWindow(std::string_view title, std::chrono::milliseconds bound);
   // The compositor's scene graph as it prints it, for failure messages.
   std::string CompositorScene();
