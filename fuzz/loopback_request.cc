@@ -240,8 +240,9 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
   if (states != 1 || std::find(params->begin(), params->end(), Params::value_type("state", kState)) == params->end()) {
     return std::nullopt;
   }
-  // The head's fields; a line that starts with a space or tab continues the one before it.
-  std::vector<std::pair<std::string, std::string>> fields;
+  // The head's lines; one that starts with a space or tab continues the line before it, whatever
+  // that line is. Lines without a colon are no fields.
+  std::vector<std::string> lines;
   for (size_t at = end + 1; at < request.size();) {
     const size_t next = std::min(request.find('\n', at), request.size());
     const std::string_view line = std::string_view(request).substr(at, next - at);
@@ -250,13 +251,17 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
     if (line.empty() || line == "\r") {
       break;
     }
-    if ((line.front() == ' ' || line.front() == '\t') && !fields.empty()) {
-      fields.back().second += " " + std::string(Trim(line));
-      continue;
+    if ((line.front() == ' ' || line.front() == '\t') && !lines.empty()) {
+      lines.back() = std::string(Trim(lines.back())) + " " + std::string(Trim(line));
+    } else {
+      lines.emplace_back(line);
     }
+  }
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const std::string& line : lines) {
     const size_t colon = line.find(':');
-    if (colon != std::string_view::npos) {
-      fields.emplace_back(Lower(std::string(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    if (colon != std::string::npos) {
+      fields.emplace_back(Lower(line.substr(0, colon)), std::string(Trim(std::string_view(line).substr(colon + 1))));
     }
   }
   int hosts = 0;
