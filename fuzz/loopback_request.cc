@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Empty lines before the request line are skipped. Where a line feed comes before the version, the
   // server may end the request line at either.
   const std::string read = request.substr(std::min(request.find_first_not_of("\r\n"), request.size()));
-  const size_t version = read.find(" HTTP/1.");
+  const size_t version = std::min(read.find(" HTTP/1."), read.find("\tHTTP/1."));
   const std::optional<std::string> early = RightQuery(read, port, read.find('\n'));
   const std::optional<std::string> late =
       RightQuery(read, port, version == std::string::npos ? version : read.find('\n', version));
