@@ -240,8 +240,9 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
   if (states != 1 || std::find(params->begin(), params->end(), Params::value_type("state", kState)) == params->end()) {
     return std::nullopt;
   }
-  // The head's fields; a line that starts with a space or tab continues the one before it.
-  std::vector<std::pair<std::string, std::string>> fields;
+  // The head's lines; one that starts with a space or tab continues the line before it, whatever
+  // that line is. Lines without a colon are no fields.
+  std::vector<std::string> lines;
   for (size_t at = end + 1; at < request.size();) {
     const size_t next = std::min(request.find('\n', at), request.size());
     const std::string_view line = std::string_view(request).substr(at, next - at);
@@ -250,13 +251,17 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
     if (line.empty() || line == "\r") {
       break;
     }
-    if ((line.front() == ' ' || line.front() == '\t') && !fields.empty()) {
-      fields.back().second += " " + std::string(Trim(line));
-      continue;
+    if ((line.front() == ' ' || line.front() == '\t') && !lines.empty()) {
+      lines.back() = std::string(Trim(lines.back())) + " " + std::string(Trim(line));
+    } else {
+      lines.emplace_back(line);
     }
+  }
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const std::string& line : lines) {
     const size_t colon = line.find(':');
-    if (colon != std::string_view::npos) {
-      fields.emplace_back(Lower(std::string(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+    if (colon != std::string::npos) {
+      fields.emplace_back(Lower(line.substr(0, colon)), std::string(Trim(std::string_view(line).substr(colon + 1))));
     }
   }
   int hosts = 0;
@@ -288,18 +293,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoopbackReceiver receiver(kState, LoopbackPage::forLanguage("en"), {.requestDeadline = 500ms});
   const int port = receiver.start();
   const std::string request = WithPort(data, size, port);
-  const std::string answer = Exchange(port, request);
+  std::string answer = Exchange(port, request);
   const auto until = std::chrono::steady_clock::now() + 1s;
   while (!receiver.finished() && answer.find(" 200 ") != std::string::npos &&
          std::chrono::steady_clock::now() < until) {
     g_main_context_iteration(nullptr, FALSE);
   }
-  // Where a line feed comes before the version, the server may end the request line at either.
-  const size_t version = request.find(" HTTP/1.");
-  const std::optional<std::string> early = RightQuery(request, port, request.find('\n'));
+  // Empty lines before the request line are skipped. Where a line feed comes before the version, the
+  // server may end the request line at either.
+  const std::string read = request.substr(std::min(request.find_first_not_of("\r\n"), request.size()));
+  const size_t version = std::min(read.find(" HTTP/1."), read.find("\tHTTP/1."));
+  const std::optional<std::string> early = RightQuery(read, port, read.find('\n'));
   const std::optional<std::string> late =
-      RightQuery(request, port, version == std::string::npos ? version : request.find('\n', version));
+      RightQuery(read, port, version == std::string::npos ? version : read.find('\n', version));
   const std::optional<std::string> right = early ? early : late;
+  // An interim answer ("100 Continue", when the client asks for one) comes before the answer.
+  while (Lower(answer.substr(0, 10)).starts_with("http/1.") && answer.size() > 9 && answer[9] == '1' &&
+         answer.find("\r\n\r\n") != std::string::npos) {
+    answer.erase(0, answer.find("\r\n\r\n") + 4);
+  }
   const size_t split = answer.find("\r\n\r\n");
   const std::string head = Lower(answer.substr(0, split));
   if (head.rfind("http/1.", 0) != 0) {
@@ -320,8 +332,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<std::string> url = result.await_resume();
     const std::string prefix = "http://127.0.0.1:" + std::to_string(port) + std::string(kPath) + "?";
     FUZZ_CHECK(url && url->starts_with(prefix));
-    const std::optional<Params> read = Read(std::string_view(*url).substr(prefix.size()));
-    FUZZ_CHECK((early && read == Read(*early)) || (late && read == Read(*late)));
+    const std::optional<Params> params = Read(std::string_view(*url).substr(prefix.size()));
+    FUZZ_CHECK((early && params == Read(*early)) || (late && params == Read(*late)));
     // The receiver is done: the same request again finds nobody listening.
     FUZZ_CHECK(Exchange(port, request).empty());
   } else if (head.compare(8, 5, " 404 ") == 0) {
