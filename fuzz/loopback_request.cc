@@ -284,7 +284,11 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
 // malformed, before any of the receiver's code runs. Its frames carry no frame pointers, so only the
 // slow unwinder sees far enough to tell that leak from one of ours.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:soup_headers_parse_request\n"; }
+// Also GLib's one-time allocations in its library constructor, which the exit check of a long run
+// can miss the pointer to.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:soup_headers_parse_request\nleak:_dl_init\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16 * 1024) {
