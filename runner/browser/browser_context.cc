@@ -66,6 +66,10 @@ BrowserContext::BrowserContext(const EnvironmentOptions& options,
                                const std::string& web_process_folder) {
   const char* data = options.folders.data.empty() ? nullptr : options.folders.data.c_str();
   const char* cache = options.folders.cache.empty() ? nullptr : options.folders.cache.c_str();
+  // Classic scrollbars, as the browser of the Windows edition draws them. The engine follows
+  // GTK's overlay-scrolling setting, and its overlay scrollbar fades in and out for seconds
+  // after every load, repainting at the display's rate: a core's worth of work in software.
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   session_.reset(webkit_network_session_new(data, cache));
   context_.reset(webkit_web_context_new());
   downloads_ = std::make_unique<DownloadSaver>(session_.get(), options.folders.downloads);

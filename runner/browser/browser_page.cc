@@ -56,10 +56,6 @@ bool IsDownload(WebKitResponsePolicyDecision* decision) {
 }
 
 WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* content) {
-  // Classic scrollbars, as the browser of the Windows edition draws them. The engine follows
-  // GTK's overlay-scrolling setting, and its overlay scrollbar fades in and out for seconds
-  // after every load, repainting at the display's rate: a core's worth of work in software.
-  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   auto* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(), "network-session",
                    context.network_session(), "user-content-manager", content, nullptr));

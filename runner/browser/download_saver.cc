@@ -73,7 +73,7 @@ gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, const char
     webkit_download_cancel(download);
     return TRUE;
   }
-  saving->folder = (*saver)->folder_.empty() ? DownloadsFolder() : (*saver)->folder_;
+  saving->folder = (*saver)->Folder();
   const auto path = ReserveDownloadFile(saving->folder, saving->name, kEngineWorkingSuffix);
   if (!path) {
     webkit_download_cancel(download);
@@ -121,13 +121,13 @@ void DownloadSaver::Tell(WebKitDownload* download, const Saving& saving, bool sa
   if (it == listeners_.end()) {
     return;
   }
-  const std::string folder =
-      !saving.folder.empty() ? saving.folder : (folder_.empty() ? DownloadsFolder() : folder_);
-  gchar* shown = g_filename_display_basename(folder.c_str());
+  gchar* shown = g_filename_display_basename((!saving.folder.empty() ? saving.folder : Folder()).c_str());
   const DownloadCompletedArgs completed{saving.name, shown, saved};
   g_free(shown);
   const Listener listener = it->second;
   listener(completed);
 }
+
+std::string DownloadSaver::Folder() const { return folder_.empty() ? DownloadsFolder() : folder_; }
 
 }  // namespace tilvesen::browser

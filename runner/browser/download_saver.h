@@ -38,6 +38,7 @@ class DownloadSaver {
   static void OnFinished(WebKitDownload* download, gpointer saving);
 
   void Tell(WebKitDownload* download, const Saving& saving, bool saved);
+  std::string Folder() const;
 
   engine::GObjectPtr<WebKitNetworkSession> session_;
   std::string folder_;

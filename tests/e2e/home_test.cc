@@ -29,14 +29,6 @@ class HomeTest : public E2eTest {
     env.push_back("LANG=tr_TR.UTF-8");
     return StartApp({}, env);
   }
-  bool Atspi(const std::string& command, const std::string& argument, std::chrono::seconds bound) {
-    return RunInside({kPython, (sandbox().scripts() / "atspi.py").string(), command, argument, "--timeout",
-                      std::to_string(bound.count())},
-                     bound + 15s)
-        .ok();
-  }
-  bool Press(const std::string& button) { return Atspi("press", button, 20s); }
-  bool Gone(const std::string& text, std::chrono::seconds bound) { return Atspi("gone", text, bound); }
   // What the desktop's screen reader is told, from a listener on the accessibility bus.
   std::unique_ptr<InsideProcess> Listen() {
     auto listener = StartInside(
@@ -131,7 +123,7 @@ TEST_F(HomeTest, RefusedConnectionShowsCannotConnectAndTryAgainRecovers) {
   // The page goes; trying again meets a refused connection.
   ASSERT_TRUE(KillWebProcess());
   ASSERT_TRUE(WaitForAccessibleName(Title(LoadErrorKind::crashed), 30s)) << AccessibleTree();
-  ASSERT_TRUE(Press(std::string(tr().tryAgainButton())));
+  ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
   const std::string title = Title(LoadErrorKind::cannotConnect);
   ASSERT_TRUE(WaitForAccessibleName(title, 30s)) << AccessibleTree() << app()->Output();
   EXPECT_TRUE(Heard(*listener, Announcement(LoadErrorKind::cannotConnect), 20s)) << listener->Output();
@@ -140,9 +132,9 @@ TEST_F(HomeTest, RefusedConnectionShowsCannotConnectAndTryAgainRecovers) {
 
   ASSERT_TRUE(StartService());
   const std::size_t before = Loads();
-  ASSERT_TRUE(Press(std::string(tr().tryAgainButton())));
+  ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
   EXPECT_TRUE(WaitForPage(before, 30s));
-  EXPECT_TRUE(Gone(title, 10s));
+  EXPECT_TRUE(WaitForAccessibleGone(title, 10s));
   EXPECT_TRUE(BrowserShown()) << AccessibleTree();
   Screenshot("home-website-tr");
 }
@@ -159,7 +151,7 @@ TEST_F(HomeTest, NetworkComingBackWhileOfflineReloadsByItself) {
   ASSERT_TRUE(GoOnline());
   EXPECT_TRUE(Heard(*listener, std::string(tr().connectionBackReloadingNotice()), 30s)) << listener->Output();
   EXPECT_TRUE(WaitForPage(0, 30s));
-  EXPECT_TRUE(Gone(Title(LoadErrorKind::offline), 10s));
+  EXPECT_TRUE(WaitForAccessibleGone(Title(LoadErrorKind::offline), 10s));
 }
 
 TEST_F(HomeTest, NoticeReachesThePagesLiveRegion) {
@@ -182,8 +174,8 @@ TEST_F(HomeTest, KilledWebProcessShowsCrashedAndTryAgainRecovers) {
   ASSERT_TRUE(KillWebProcess());
   ASSERT_TRUE(WaitForAccessibleName(Title(LoadErrorKind::crashed), 30s)) << AccessibleTree();
   const std::size_t before = Loads();
-  ASSERT_TRUE(Press(std::string(tr().tryAgainButton())));
-  EXPECT_TRUE(Gone(Title(LoadErrorKind::crashed), 20s));
+  ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
+  EXPECT_TRUE(WaitForAccessibleGone(Title(LoadErrorKind::crashed), 20s));
   EXPECT_TRUE(WaitForPage(before, 30s));
 }
 
@@ -193,9 +185,9 @@ TEST_F(HomeTest, MissingPageShowsNotFoundAndGoHomeWorks) {
   ASSERT_TRUE(StartTurkishApp());
   ASSERT_TRUE(WaitForAccessibleName(Title(LoadErrorKind::notFound), 120s)) << AccessibleTree() << app()->Output();
   const std::size_t before = Loads();
-  ASSERT_TRUE(Press(std::string(tr().goHomeButton())));
+  ASSERT_TRUE(PressAccessible(std::string(tr().goHomeButton())));
   EXPECT_TRUE(WaitForPage(before, 30s));
-  EXPECT_TRUE(Gone(Title(LoadErrorKind::notFound), 10s));
+  EXPECT_TRUE(WaitForAccessibleGone(Title(LoadErrorKind::notFound), 10s));
   EXPECT_EQ(RequestsFor("/").size(), 2u);
 }
 
@@ -258,9 +250,9 @@ TEST_F(HomeTest, ScreensInArabic) {
   ASSERT_TRUE(WaitForAccessibleName(retry, 30s)) << AccessibleTree();
   Screenshot("home-status-ar");
   ASSERT_TRUE(StartService());
-  ASSERT_TRUE(Press(retry));
+  ASSERT_TRUE(PressAccessible(retry));
   ASSERT_TRUE(WaitForPage(0, 30s));
-  EXPECT_TRUE(Gone(retry, 10s));
+  EXPECT_TRUE(WaitForAccessibleGone(retry, 10s));
   Screenshot("home-website-ar");
 }
 

@@ -7,8 +7,6 @@
 namespace tilvesen::e2e {
 namespace {
 
-const char* kPython = "/usr/bin/python3";
-
 class UpdateTest : public E2eTest {
  protected:
   // The stand-in's pages report Turkish, and the app follows the page's language.
@@ -25,14 +23,6 @@ class UpdateTest : public E2eTest {
   }
   bool StartTurkishApp() { return StartApp({}, {"LANG=tr_TR.UTF-8"}); }
 
-  bool Atspi(const std::string& command, const std::string& argument, std::chrono::seconds bound) {
-    return RunInside({kPython, (sandbox().scripts() / "atspi.py").string(), command, argument, "--timeout",
-                      std::to_string(bound.count())},
-                     bound + 15s)
-        .ok();
-  }
-  bool Press(const std::string& button) { return Atspi("press", button, 20s); }
-  bool Gone(const std::string& text, std::chrono::seconds bound) { return Atspi("gone", text, bound); }
   // The runner hides the browser while the app covers it; hidden, it leaves the accessibility tree.
   bool BrowserShown() { return AccessibleTree().find("'WebKitWebView'") != std::string::npos; }
   bool Shows(const std::string& text) { return AccessibleTree().find(text) != std::string::npos; }
@@ -58,8 +48,8 @@ TEST_F(UpdateTest, TheSuggestionComesAfterTheLoadingViewCoversTheBrowserAndLater
   EXPECT_FALSE(Shows(loading));
   EXPECT_FALSE(BrowserShown()) << AccessibleTree();
   Screenshot("update-suggestion-tr");
-  ASSERT_TRUE(Press(std::string(tr().updateSuggestionLater()))) << AccessibleTree();
-  EXPECT_TRUE(Gone(title, 10s));
+  ASSERT_TRUE(PressAccessible(std::string(tr().updateSuggestionLater()))) << AccessibleTree();
+  EXPECT_TRUE(WaitForAccessibleGone(title, 10s));
   EXPECT_TRUE(WaitUntil([&] { return BrowserShown(); }, 10s)) << AccessibleTree();
   EXPECT_TRUE(BrowserUrls().empty());
 }
@@ -69,7 +59,7 @@ TEST_F(UpdateTest, UpdateHandsTheDownloadToTheBrowser) {
   ASSERT_TRUE(SetScenario(Manifests(false)));
   ASSERT_TRUE(StartTurkishApp());
   ASSERT_TRUE(WaitForAccessibleName(std::string(tr().updateSuggestionTitle()), 60s)) << AccessibleTree();
-  ASSERT_TRUE(Press(std::string(tr().updateSuggestionConfirm())));
+  ASSERT_TRUE(PressAccessible(std::string(tr().updateSuggestionConfirm())));
   EXPECT_TRUE(WaitForBrowserUrl(Download(), 20s)) << ::testing::PrintToString(BrowserUrls());
   EXPECT_TRUE(WaitUntil([&] { return BrowserShown(); }, 10s)) << AccessibleTree();
 }
@@ -82,9 +72,9 @@ TEST_F(UpdateTest, TheRequirementStaysAndDownloadsOnEachPress) {
   ASSERT_TRUE(WaitForAccessibleName(title, 60s)) << AccessibleTree();
   Screenshot("update-required-tr");
   ASSERT_TRUE(RunInside({"xdotool", "key", "Escape", "alt+Left"}, 10s).ok());
-  ASSERT_TRUE(Press(std::string(tr().updateRequiredConfirm())));
+  ASSERT_TRUE(PressAccessible(std::string(tr().updateRequiredConfirm())));
   ASSERT_TRUE(WaitForBrowserUrl(Download(), 20s));
-  ASSERT_TRUE(Press(std::string(tr().updateRequiredConfirm())));
+  ASSERT_TRUE(PressAccessible(std::string(tr().updateRequiredConfirm())));
   EXPECT_TRUE(WaitUntil([&] { return BrowserUrls().size() == 2; }, 20s)) << ::testing::PrintToString(BrowserUrls());
   // Still there, the browser still covered.
   std::this_thread::sleep_for(3s);

@@ -185,21 +185,27 @@ std::optional<nlohmann::json> E2eTest::WaitForReport(const std::function<bool(co
   return found;
 }
 
-bool E2eTest::WaitForAccessibleWindow(std::string_view title, std::chrono::milliseconds bound) {
+bool E2eTest::RunAtspi(std::string_view command, std::string_view argument, std::chrono::milliseconds bound) {
   const std::string seconds = std::to_string(bound.count() / 1000.0);
-  return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), "window", std::string(title), "--timeout",
-                    seconds},
-                   bound + 10s)
+  return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), std::string(command), std::string(argument),
+                    "--timeout", seconds},
+                   bound + 15s)
       .ok();
 }
 
-bool E2eTest::WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound) {
-  const std::string seconds = std::to_string(bound.count() / 1000.0);
-  return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), "name", std::string(text), "--timeout",
-                    seconds},
-                   bound + 10s)
-      .ok();
+bool E2eTest::WaitForAccessibleWindow(std::string_view title, std::chrono::milliseconds bound) {
+  return RunAtspi("window", title, bound);
 }
+
+bool E2eTest::WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound) {
+  return RunAtspi("name", text, bound);
+}
+
+bool E2eTest::WaitForAccessibleGone(std::string_view text, std::chrono::milliseconds bound) {
+  return RunAtspi("gone", text, bound);
+}
+
+bool E2eTest::PressAccessible(std::string_view name) { return RunAtspi("press", name, 20s); }
 
 std::string E2eTest::AccessibleTree() {
   return RunInside({kPython, (sandbox_->scripts() / "atspi.py").string(), "dump"}, 30s).out;

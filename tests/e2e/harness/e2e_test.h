@@ -72,6 +72,10 @@ class E2eTest : public ::testing::Test {
   bool WaitForAccessibleWindow(std::string_view title, std::chrono::milliseconds bound);
   // Through the accessibility bus: some object's name or description is `text`.
   bool WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound);
+  // Through the accessibility bus: nothing is named or described `text` any more.
+  bool WaitForAccessibleGone(std::string_view text, std::chrono::milliseconds bound);
+  // Through the accessibility bus, as a screen reader's user would: presses the button named `name`.
+  bool PressAccessible(std::string_view name);
   // Through X: a window named exactly `title` is mapped (viewable).
   bool WaitForMappedWindow(std::string_view title, std::chrono::milliseconds bound);
   // Through the Wayland compositor's scene graph: a top-level window named exactly `title` is
@@ -111,6 +115,8 @@ class E2eTest : public ::testing::Test {
   InsideProcess* app() { return app_.get(); }
 
  private:
+  // Runs the accessibility helper's `command` on `argument`, waiting at most `bound` inside it.
+  bool RunAtspi(std::string_view command, std::string_view argument, std::chrono::milliseconds bound);
   std::string TestName() const;
 
   std::unique_ptr<Sandbox> sandbox_;
