@@ -13,6 +13,9 @@ using engine::RefObject;
 
 namespace {
 
+// Where the engine keeps its HTTP disk cache inside a session's cache folder.
+constexpr char kDiskCacheFolder[] = "WebKitCache";
+
 GVariant* StringList(const std::vector<std::string>& items) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
@@ -51,6 +54,17 @@ void OnCacheCleared(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 ResultCode BrowserContext::ClearDiskCache(std::function<void(ResultCode)> done) {
+  if (std::exchange(disk_cache_absent_, false)) {
+    // Nothing to clear, and no round trip to a network process that is only starting.
+    g_idle_add_once(
+        [](gpointer data) {
+          std::unique_ptr<std::function<void(ResultCode)>> finished(
+              static_cast<std::function<void(ResultCode)>*>(data));
+          (*finished)(kOk);
+        },
+        new std::function<void(ResultCode)>(std::move(done)));
+    return kOk;
+  }
   WebKitWebsiteDataManager* manager =
       webkit_network_session_get_website_data_manager(session_.get());
   if (manager == nullptr) {
@@ -70,6 +84,11 @@ BrowserContext::BrowserContext(const EnvironmentOptions& options,
   // GTK's overlay-scrolling setting, and its overlay scrollbar fades in and out for seconds
   // after every load, repainting at the display's rate: a core's worth of work in software.
   g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
+  // Known before the network process can make the engine's disk cache folder.
+  if (cache != nullptr) {
+    g_autofree char* disk_cache = g_build_filename(cache, kDiskCacheFolder, nullptr);
+    disk_cache_absent_ = !g_file_test(disk_cache, G_FILE_TEST_EXISTS);
+  }
   session_.reset(webkit_network_session_new(data, cache));
   context_.reset(webkit_web_context_new());
   downloads_ = std::make_unique<DownloadSaver>(session_.get(), options.folders.downloads);
@@ -100,10 +119,23 @@ void BrowserContext::SetRules(const RequestRules& rules) {
 BrowserContext::~BrowserContext() { listeners_.clear(); }
 
 void BrowserContext::Listen(WebKitWebView* view, RefusalListener listener) {
+  if (listeners_.find(view) == listeners_.end()) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnViewLoadChanged), this);
+  }
   listeners_[view] = std::move(listener);
 }
 
-void BrowserContext::StopListening(WebKitWebView* view) { listeners_.erase(view); }
+void BrowserContext::StopListening(WebKitWebView* view) {
+  if (listeners_.erase(view) != 0) {
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(OnViewLoadChanged),
+                                         this);
+  }
+}
+
+// Whatever a view loads may go into the disk cache.
+void BrowserContext::OnViewLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self) {
+  static_cast<BrowserContext*>(self)->disk_cache_absent_ = false;
+}
 
 void BrowserContext::OnRefusedRequest(WebKitURISchemeRequest* request, gpointer data) {
   auto* self = static_cast<BrowserContext*>(data);

@@ -42,7 +42,9 @@ class BrowserContext {
   // New rules for the web processes running and those still to start (with rules only).
   void SetRules(const RequestRules& rules);
 
-  // Clears the HTTP disk cache and nothing else; `done` follows later unless this fails.
+  // Clears the HTTP disk cache and nothing else; `done` follows later unless this fails. A context
+  // whose cache folder held no disk cache when it was made has nothing to clear until one of its
+  // views (those it listens to) loads something, or until its first clear.
   ResultCode ClearDiskCache(std::function<void(ResultCode)> done);
 
   // The view's refusals go to `listener` until it is removed.
@@ -51,12 +53,14 @@ class BrowserContext {
 
  private:
   static void OnRefusedRequest(WebKitURISchemeRequest* request, gpointer self);
+  static void OnViewLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   engine::GObjectPtr<WebKitNetworkSession> session_;
   engine::GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<DownloadSaver> downloads_;
   std::optional<RequestRules> rules_;
   std::map<WebKitWebView*, RefusalListener> listeners_;
+  bool disk_cache_absent_ = false;
 };
 
 }  // namespace tilvesen::browser

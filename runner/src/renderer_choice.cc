@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
+#include <gtk/gtk.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -188,12 +189,34 @@ std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, const std::functio
   return chosen;
 }
 
-void ApplyRendererChoice() {
-  if (getenv(kGskRenderer) != nullptr && getenv(kWebKitCpuRendering) != nullptr) {
-    return;
+std::optional<EnvironmentVariable> GdkGlSwitch(unsigned gtkMinorVersion,
+                                               const std::function<const char*(const char*)>& lookup) {
+  auto is = [&lookup](const char* name, std::string_view value) {
+    const char* set = lookup(name);
+    return set != nullptr && value == set;
+  };
+  if (!is(kGskRenderer, "cairo") || !is(kWebKitCpuRendering, "1")) {
+    return std::nullopt;
   }
-  for (const auto& [name, value] : RendererChoice(ProbeDisplayGl(), [](const char* name) { return getenv(name); })) {
-    setenv(name.c_str(), value.c_str(), 0);
+  // GTK 4.16 moved the switch from the debug flags to a variable of its own, and warns about
+  // flags it does not know.
+  EnvironmentVariable off = gtkMinorVersion >= 16 ? EnvironmentVariable{"GDK_DISABLE", "gl"}
+                                                  : EnvironmentVariable{"GDK_DEBUG", "gl-disable"};
+  if (lookup(off.first.c_str()) != nullptr) {
+    return std::nullopt;
+  }
+  return off;
+}
+
+void ApplyRendererChoice() {
+  auto lookup = [](const char* name) { return getenv(name); };
+  if (getenv(kGskRenderer) == nullptr || getenv(kWebKitCpuRendering) == nullptr) {
+    for (const auto& [name, value] : RendererChoice(ProbeDisplayGl(), lookup)) {
+      setenv(name.c_str(), value.c_str(), 0);
+    }
+  }
+  if (auto off = GdkGlSwitch(gtk_get_minor_version(), lookup)) {
+    setenv(off->first.c_str(), off->second.c_str(), 0);
   }
 }
 

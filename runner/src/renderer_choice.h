@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +24,15 @@ using EnvironmentVariable = std::pair<std::string, std::string>;
 // user has set (`lookup` gives non-null) is left as it is.
 std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, const std::function<const char*(const char*)>& lookup);
 
+// The variable that keeps GDK from setting up OpenGL (`gtkMinorVersion`: GTK 4's, which names it)
+// when the renderers in force need none: GTK's Cairo renderer and WebKit's CPU rendering. GDK
+// otherwise loads the GL driver and makes a context as the display opens, 40 ms before the first
+// frame here. Nothing when the user has set that variable.
+std::optional<EnvironmentVariable> GdkGlSwitch(unsigned gtkMinorVersion,
+                                               const std::function<const char*(const char*)>& lookup);
+
 // Probes (only when some variable is still the user's to leave unset) and sets the chosen
-// variables. Runs before GTK starts, while the process has one thread.
+// variables, then GDK's GL switch. Runs before GTK starts, while the process has one thread.
 void ApplyRendererChoice();
 
 }  // namespace tilvesen::runner

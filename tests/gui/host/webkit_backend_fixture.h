@@ -169,6 +169,10 @@ class WebKitBackendTest : public ::testing::Test,
       return;
     }
     soup_server_message_set_status(message, static_cast<guint>(it->second.status), nullptr);
+    if (auto cache = self->cache_control_.find(path); cache != self->cache_control_.end()) {
+      soup_message_headers_replace(soup_server_message_get_response_headers(message),
+                                   "Cache-Control", cache->second.c_str());
+    }
     soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY,
                                      it->second.body.data(), it->second.body.size());
   }
@@ -192,6 +196,7 @@ class WebKitBackendTest : public ::testing::Test,
   std::unique_ptr<SoupServer, ServerDeleter> server_;
   guint port_ = 0;
   std::map<std::string, Page> pages_;
+  std::map<std::string, std::string> cache_control_;  // by path
   std::vector<std::string> requests_;
   char* dir_ = nullptr;
   GtkWindow* window_ = nullptr;

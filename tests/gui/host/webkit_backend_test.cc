@@ -252,6 +252,52 @@ TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
   EXPECT_EQ(*result, kOk);
 }
 
+// A fresh profile has nothing to clear, but once a page has loaded the clear is real: a page the
+// cache holds comes from the network again afterwards.
+TEST_F(WebKitBackendTest, ClearDiskCacheAfterALoadDropsWhatWasCached) {
+  pages_["/cached"] = {200, "cached"};
+  pages_["/other"] = {200, "other"};
+  cache_control_["/cached"] = "max-age=3600";
+  auto loads_of = [&] { return std::count(requests_.begin(), requests_.end(), "/cached"); };
+  // By way of another page: opening the page shown again would reload it.
+  auto open_cached = [&] {
+    for (const char* path : {"/other", "/cached"}) {
+      const std::size_t done = completions_.size();
+      web_view_->Navigate(Url(path));
+      if (!WaitForCompletions(done + 1)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // A new web process has nothing in its memory cache: what it gets without a request comes from
+  // the disk cache.
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  auto new_web_process = [&] {
+    const std::size_t failures = process_failures_.size();
+    webkit_web_view_terminate_web_process(controller->page()->widget());
+    return RunUntil([&] { return process_failures_.size() > failures; });
+  };
+  ASSERT_TRUE(open_cached());
+  // The cache writes its record on its own time; until then a load may still go out.
+  bool from_disk = false;
+  for (int attempt = 0; attempt < 50 && !from_disk; ++attempt) {
+    ASSERT_TRUE(new_web_process());
+    const auto before = loads_of();
+    ASSERT_TRUE(open_cached());
+    from_disk = loads_of() == before;
+  }
+  ASSERT_TRUE(from_disk) << "the page never came from the disk cache";
+  std::optional<ResultCode> result;
+  ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, kOk);
+  ASSERT_TRUE(new_web_process());
+  const auto before = loads_of();
+  ASSERT_TRUE(open_cached());
+  EXPECT_EQ(loads_of(), before + 1);
+}
+
 TEST_F(WebKitBackendTest, VisibilityAndBoundsReachTheWidget) {
   auto* controller = static_cast<BrowserController*>(controller_.get());
   controller_->SetIsVisible(false);
