@@ -16,6 +16,16 @@ std::string cssAlpha(color::Argb argb, double alpha) {
   return text;
 }
 
+// The generated schemes never change: each is computed once, and only when it is first shown.
+const color::ColorScheme& generatedScheme(Brightness brightness) {
+  if (brightness == Brightness::dark) {
+    static const color::ColorScheme dark = color::tonalSpotScheme(AppTheme::kSeed, true);
+    return dark;
+  }
+  static const color::ColorScheme light = color::tonalSpotScheme(AppTheme::kSeed, false);
+  return light;
+}
+
 }  // namespace
 
 std::string cssColor(color::Argb argb) {
@@ -56,10 +66,7 @@ AppTheme AppTheme::_build(Brightness brightness, bool highContrast, color::Argb 
   AppTheme theme;
   theme.brightness = brightness;
   theme.highContrast = highContrast;
-  // The generated schemes never change; compute each once.
-  static const color::ColorScheme lightScheme = color::tonalSpotScheme(kSeed, false);
-  static const color::ColorScheme darkScheme = color::tonalSpotScheme(kSeed, true);
-  theme.scheme = brightness == Brightness::dark ? darkScheme : lightScheme;
+  theme.scheme = generatedScheme(brightness);
   theme.scheme.primary = primary;
   theme.scheme.onPrimary = onPrimary;
   theme.scheme.surface = brightness == Brightness::dark ? kDarkSurface : kLightSurface;
