@@ -165,6 +165,9 @@ void HomeScreen::_setLoadingView(bool shown) {
     if (_loadingView != nullptr) {
       gtk_overlay_remove_overlay(GTK_OVERLAY(_overlay), _loadingView);
       _loadingView = nullptr;
+      // The splash never comes back: nothing of the loading screen stays behind it (the decoded
+      // logo alone is 5 MB).
+      LoadingView::releaseLogo();
     }
     return;
   }

@@ -244,4 +244,6 @@ engine::Task<void> LoadingView::precacheLogo(std::string path) {
 
 GdkTexture* LoadingView::cachedLogo() { return LogoCache().get(); }
 
+void LoadingView::releaseLogo() { LogoCache().reset(); }
+
 }  // namespace tilvesen

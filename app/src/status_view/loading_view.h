@@ -38,6 +38,8 @@ class LoadingView {
   static engine::Task<void> precacheLogo(std::string path);
   // The decoded logo, or nullptr when it is not (yet) decoded.
   static GdkTexture* cachedLogo();
+  // Lets go of the decoded logo once no loading view will be made again (the splash is over).
+  static void releaseLogo();
 };
 
 }  // namespace tilvesen

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 #include "../../support/main_loop.h"
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
+#include "engine/task.h"
 #include "../core/gtk_test_support.h"
+#include "src/status_view/loading_view.h"
 #include "src/status_view/status_text.h"
 #include "src/web_config.h"
 
@@ -149,6 +152,22 @@ TEST_F(HomeScreenTest, LoadingFirstThenTheStatusViewWithItsActions) {
   EXPECT_EQ(log_, (Log{"setCovered 1", "setCovered 0", "load " + page}));
   EXPECT_FALSE(showsText(root(), status.title));
   EXPECT_TRUE(gtk_widget_get_visible(byCssName(root(), "loading-view").front()));
+}
+
+// Once the splash is over no loading view is made again, and nothing of it stays: the decoded
+// logo goes too.
+TEST_F(HomeScreenTest, TheDecodedLogoGoesWithTheSplash) {
+  const std::filesystem::path png = dir_.path() / "logo.png";
+  const std::vector<guchar> pixels(4 * 4 * 4, 0xFF);
+  g_autoptr(GBytes) bytes = g_bytes_new(pixels.data(), pixels.size());
+  g_autoptr(GdkTexture) image = gdk_memory_texture_new(4, 4, GDK_MEMORY_R8G8B8A8, bytes, 16);
+  ASSERT_TRUE(gdk_texture_save_to_png(image, png.c_str()));
+  engine::Spawn(LoadingView::precacheLogo(png.string()));
+  ASSERT_TRUE(iterateUntil([] { return LoadingView::cachedLogo() != nullptr; }));
+
+  Finished(true, WebConfig::home(), 0, 200);
+  ASSERT_TRUE(iterateUntil([&] { return byCssName(root(), "loading-view").empty(); }, 15000));
+  EXPECT_EQ(LoadingView::cachedLogo(), nullptr);
 }
 
 TEST_F(HomeScreenTest, NotFoundOffersTheHomePage) {
