@@ -5,11 +5,11 @@
 
 #include "engine/embedding.h"
 #include "engine/task.h"
-#include "src/app_lifecycle.h"
-#include "src/home_screen.h"
-#include "src/launch_sound.h"
-#include "src/startup.h"
-#include "src/status_view/loading_view.h"
+#include "src/home/app_lifecycle.h"
+#include "src/home/home_screen.h"
+#include "src/home/launch_sound.h"
+#include "src/core/startup.h"
+#include "src/presentation/loading_view.h"
 
 namespace {
 

@@ -17,14 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "browser/browser_backend.h"
+#include "browser/webkit/browser_backend.h"
 #include "engine/binary_messenger.h"
 #include "host/host_window.h"
 #include "host/web_view_host.h"
 #include "l10n/app_localizations.h"
-#include "src/preferences.h"
-#include "src/url_launcher.h"
-#include "src/windows/windows_web_view_state.h"
+#include "src/core/app_preferences.h"
+#include "src/core/url_launcher.h"
+#include "src/web_surface/windows_web_view_state.h"
 #include "../tests/support/main_loop.h"
 
 namespace {

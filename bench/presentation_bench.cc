@@ -12,9 +12,9 @@
 #include <string>
 
 #include "l10n/app_localizations.h"
-#include "src/robot_mascot/robot_mascot.h"
-#include "src/robot_mascot/robot_painter.h"
-#include "src/status_view/loading_view.h"
+#include "src/presentation/robot_mascot/robot_mascot.h"
+#include "src/presentation/robot_mascot/robot_painter.h"
+#include "src/presentation/loading_view.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
-#include "src/preferences.h"
-#include "src/preferences_file.h"
+#include "src/core/app_preferences.h"
+#include "src/core/preferences_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "src/deployment.h"
+#include "src/core/deployment.h"
 #include "src/update/minimum_version.h"
 #include "src/update/versions.h"
 #include "src/update/windows_release.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fake_browser/fake_backend.h"
+#include "../tests/support/fake_browser/fake_backend.h"
 #include "engine/binary_messenger.h"
 #include "engine/standard_codec.h"
 #include "fuzz_check.h"

@@ -1,6 +1,6 @@
 #include "l10n/app_localizations.h"
 
-#include "src/language.h"
+#include "src/core/language.h"
 
 namespace tilvesen {
 namespace {

@@ -1,4 +1,4 @@
-#include "url_rules.h"
+#include "host/url_rules.h"
 
 #include <limits>
 

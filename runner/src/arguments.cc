@@ -1,4 +1,4 @@
-#include "arguments.h"
+#include "src/arguments.h"
 
 #include <glib.h>
 

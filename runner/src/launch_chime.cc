@@ -1,4 +1,4 @@
-#include "launch_chime.h"
+#include "src/launch_chime.h"
 
 #include <gio/gio.h>
 #include <gst/app/gstappsrc.h>

@@ -3,11 +3,11 @@
 
 #include <csignal>
 
-#include "arguments.h"
+#include "src/arguments.h"
 #include "engine/embedding.h"
-#include "main_window.h"
-#include "renderer_choice.h"
-#include "window_placement_store.h"
+#include "src/main_window.h"
+#include "src/renderer_choice.h"
+#include "src/window_placement_store.h"
 
 namespace {
 

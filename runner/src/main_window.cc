@@ -1,6 +1,6 @@
-#include "main_window.h"
+#include "src/main_window.h"
 
-#include "browser/browser_backend.h"
+#include "browser/webkit/browser_backend.h"
 #include "host/user_data_folder.h"
 
 namespace tilvesen::runner {

@@ -10,8 +10,8 @@
 #include "engine/method_channel.h"
 #include "host/host_window.h"
 #include "host/web_view_host.h"
-#include "launch_chime.h"
-#include "title_bar.h"
+#include "src/launch_chime.h"
+#include "src/title_bar.h"
 
 namespace tilvesen::runner {
 

@@ -1,4 +1,4 @@
-#include "renderer_choice.h"
+#include "src/renderer_choice.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -1,4 +1,4 @@
-#include "title_bar.h"
+#include "src/title_bar.h"
 
 #include "engine/desktop_appearance_reader.h"
 

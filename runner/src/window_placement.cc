@@ -1,4 +1,4 @@
-#include "window_placement.h"
+#include "src/window_placement.h"
 
 #include <algorithm>
 #include <limits>

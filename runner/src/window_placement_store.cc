@@ -1,4 +1,4 @@
-#include "window_placement_store.h"
+#include "src/window_placement_store.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "window_placement.h"
+#include "src/window_placement.h"
 
 namespace tilvesen::runner {
 

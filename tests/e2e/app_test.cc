@@ -1,5 +1,5 @@
 // The real program in the sandbox.
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 namespace tilvesen::e2e {
 namespace {

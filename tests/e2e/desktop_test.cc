@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 namespace tilvesen::e2e {
 namespace {

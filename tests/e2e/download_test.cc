@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 #include "l10n/app_localizations.h"
 
 namespace tilvesen::e2e {

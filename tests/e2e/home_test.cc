@@ -4,9 +4,9 @@
 #include <sstream>
 #include <thread>
 
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 #include "l10n/app_localizations.h"
-#include "src/status_view/status_text.h"
+#include "src/presentation/status_text.h"
 
 namespace tilvesen::e2e {
 namespace {

@@ -2,7 +2,7 @@
 // (tests/fixtures/host_app) sends the channel's commands and records every event and reply.
 #pragma once
 
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

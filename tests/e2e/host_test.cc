@@ -1,6 +1,6 @@
 // The web view host with the real program and the real browser engine: a test app library
 // (tests/fixtures/host_app) sends the channel's commands and records every event and reply.
-#include "host_fixture.h"
+#include "e2e/host_fixture.h"
 
 namespace tilvesen::e2e {
 namespace {

@@ -1,6 +1,6 @@
 // Refused addresses receive nothing: every way a page has to reach another host, or a main host
 // in a form the rules refuse, ends before its request. The stand-in's request log is the witness.
-#include "host_fixture.h"
+#include "e2e/host_fixture.h"
 
 namespace tilvesen::e2e {
 namespace {

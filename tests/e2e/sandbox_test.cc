@@ -1,5 +1,5 @@
 // The sandbox itself: what every end-to-end scenario relies on.
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 #include <gmock/gmock.h>
 

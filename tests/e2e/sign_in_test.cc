@@ -1,6 +1,6 @@
 // Sign-in through the default browser with the real program: the page asks, the test browser signs
 // in at the stand-in service, the service sends it on to the app's loopback receiver.
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 #include <gmock/gmock.h>
 #include <glib.h>

@@ -1,5 +1,5 @@
 // The stand-in service, seen from inside the sandbox the way the app sees it.
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 #include <gmock/gmock.h>
 

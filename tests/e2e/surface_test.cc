@@ -1,6 +1,6 @@
 // The web surface with the real program: the service's site in the app, the page bridge, the
 // page's theme and language reaching the app, links leaving for the default browser, and the cache.
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 // Update prompts with the real program in the sandbox: the stand-in's manifests decide what shows.
 #include <thread>
 
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 #include "l10n/app_localizations.h"
 
 namespace tilvesen::e2e {

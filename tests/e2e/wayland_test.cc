@@ -2,7 +2,7 @@
 #include <fstream>
 #include <string>
 
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 namespace tilvesen::e2e {
 namespace {

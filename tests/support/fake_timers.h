@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "src/timers.h"
+#include "src/core/timers.h"
 
 namespace tilvesen::testing {
 

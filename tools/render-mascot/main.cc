@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "src/robot_mascot/background_gradient.h"
-#include "src/robot_mascot/robot_painter.h"
+#include "src/presentation/robot_mascot/background_gradient.h"
+#include "src/presentation/robot_mascot/robot_painter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "src/sign_in/query_parameter.h"
-#include "src/web_config.h"
+#include "src/web_surface/web_config.h"
 
 namespace tilvesen {
 

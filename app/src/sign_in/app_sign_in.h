@@ -12,7 +12,7 @@
 #include "src/sign_in/loopback_page.h"
 #include "src/sign_in/loopback_receiver.h"
 #include "src/sign_in/pkce.h"
-#include "src/url_launcher.h"
+#include "src/core/url_launcher.h"
 
 namespace tilvesen {
 

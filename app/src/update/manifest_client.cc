@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "src/web_config.h"
+#include "src/web_surface/web_config.h"
 
 #include <optional>
 #include <utility>

@@ -6,7 +6,7 @@
 
 #include "src/update/manifest_json.h"
 #include "src/update/versions.h"
-#include "src/web_config.h"
+#include "src/web_surface/web_config.h"
 
 namespace tilvesen {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/platform.h"
+#include "src/core/platform.h"
 
 namespace tilvesen {
 

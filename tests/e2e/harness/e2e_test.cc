@@ -1,4 +1,4 @@
-#include "e2e_test.h"
+#include "e2e/harness/e2e_test.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sandbox.h"
-#include "service_control.h"
+#include "e2e/harness/sandbox.h"
+#include "e2e/harness/service_control.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

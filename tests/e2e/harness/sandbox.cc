@@ -1,4 +1,4 @@
-#include "sandbox.h"
+#include "e2e/harness/sandbox.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "child_process.h"
+#include "e2e/harness/child_process.h"
 
 #include <chrono>
 #include <filesystem>

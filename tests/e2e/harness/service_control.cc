@@ -1,4 +1,4 @@
-#include "service_control.h"
+#include "e2e/harness/service_control.h"
 
 #include <gio/gunixsocketaddress.h>
 #include <libsoup/soup.h>

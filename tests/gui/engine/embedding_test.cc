@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../../support/main_loop.h"
+#include "support/main_loop.h"
 #include "engine/embedding.h"
 #include "engine/method_channel.h"
 

@@ -1,4 +1,4 @@
-#include "fake_browser/fake_backend.h"
+#include "support/fake_browser/fake_backend.h"
 
 #include <cstdio>
 #include <string>

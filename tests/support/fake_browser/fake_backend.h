@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "browser/backend.h"
-#include "fake_browser/call_log.h"
-#include "fake_browser/fake_controller.h"
-#include "fake_browser/fake_environment.h"
-#include "fake_browser/fake_settings.h"
-#include "fake_browser/fake_web_view.h"
+#include "support/fake_browser/call_log.h"
+#include "support/fake_browser/fake_controller.h"
+#include "support/fake_browser/fake_environment.h"
+#include "support/fake_browser/fake_settings.h"
+#include "support/fake_browser/fake_web_view.h"
 
 namespace tilvesen::browser::fake {
 

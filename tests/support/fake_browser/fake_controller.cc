@@ -1,4 +1,4 @@
-#include "fake_browser/fake_controller.h"
+#include "support/fake_browser/fake_controller.h"
 
 #include <cstdio>
 #include <string>

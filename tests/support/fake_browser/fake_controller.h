@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "browser/controller.h"
-#include "fake_browser/call_log.h"
-#include "fake_browser/fake_web_view.h"
+#include "support/fake_browser/call_log.h"
+#include "support/fake_browser/fake_web_view.h"
 
 namespace tilvesen::browser::fake {
 

@@ -1,4 +1,4 @@
-#include "fake_browser/fake_environment.h"
+#include "support/fake_browser/fake_environment.h"
 
 #include <utility>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "browser/environment.h"
-#include "fake_browser/call_log.h"
-#include "fake_browser/fake_controller.h"
+#include "support/fake_browser/call_log.h"
+#include "support/fake_browser/fake_controller.h"
 
 namespace tilvesen::browser::fake {
 

@@ -1,4 +1,4 @@
-#include "fake_browser/fake_settings.h"
+#include "support/fake_browser/fake_settings.h"
 
 namespace tilvesen::browser::fake {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browser/settings.h"
-#include "fake_browser/call_log.h"
+#include "support/fake_browser/call_log.h"
 
 namespace tilvesen::browser::fake {
 

@@ -1,4 +1,4 @@
-#include "fake_browser/fake_web_view.h"
+#include "support/fake_browser/fake_web_view.h"
 
 #include <utility>
 

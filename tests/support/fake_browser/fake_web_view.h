@@ -9,8 +9,8 @@
 
 #include "browser/web_view.h"
 #include "browser/web_view_events.h"
-#include "fake_browser/call_log.h"
-#include "fake_browser/fake_settings.h"
+#include "support/fake_browser/call_log.h"
+#include "support/fake_browser/fake_settings.h"
 
 namespace tilvesen::browser::fake {
 

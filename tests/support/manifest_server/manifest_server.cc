@@ -1,4 +1,4 @@
-#include "manifest_server.h"
+#include "support/manifest_server/manifest_server.h"
 
 #include <glib/gstdio.h>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/method_channel.h"
-#include "../../support/main_loop.h"
+#include "support/main_loop.h"
 
 namespace tilvesen::engine {
 namespace {

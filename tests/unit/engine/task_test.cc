@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/task.h"
-#include "../../support/main_loop.h"
+#include "support/main_loop.h"
 
 namespace tilvesen::engine {
 namespace {

@@ -1,9 +1,0 @@
-#include "src/color/tonal_palette.h"
-
-#include "src/color/hct.h"
-
-namespace tilvesen::color {
-
-Argb TonalPalette::tone(double tone) const { return Hct::solve(_hue, _chroma, tone); }
-
-}  // namespace tilvesen::color

@@ -1,0 +1,124 @@
+#include "src/core/tilvesen_app.h"
+
+#include "src/core/language.h"
+#include "src/presentation/unexpected_error_view.h"
+#include "src/core/theme_selection.h"
+
+namespace tilvesen {
+namespace {
+
+std::string transitionsCss() {
+  const std::string duration = std::to_string(TilvesenApp::kThemeAnimationMs) + "ms";
+  return ".tilvesen-root, .tilvesen-screen, .tilvesen-screen label, button.filled, button.outlined, button.text "
+         "{ transition: background-color " +
+         duration + " ease-in-out, color " + duration + " ease-in-out, border-color " + duration +
+         " ease-in-out; }\n";
+}
+
+}  // namespace
+
+GtkWidget* buildOrFallback(const std::function<GtkWidget*()>& build, const AppLocalizations* localizations) {
+  GtkWidget* built = nullptr;
+  try {
+    built = build ? build() : nullptr;
+  } catch (...) {
+    built = nullptr;
+  }
+  if (built == nullptr) {
+    return UnexpectedErrorView::create(localizations);
+  }
+  return built;
+}
+
+TilvesenApp::TilvesenApp(std::unique_ptr<AppPreferences> preferences, ScreenBuilder buildScreen)
+    : _preferences(std::move(preferences)) {
+  _state = std::make_unique<TilvesenAppState>(*_preferences, [this] { _rebuild(); });
+  _desktop = std::make_unique<DesktopAppearanceMonitor>([this] { _rebuild(); });
+  _frame = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  g_object_ref_sink(_frame);
+  gtk_widget_add_css_class(_frame, "tilvesen-root");
+  gtk_widget_set_hexpand(_frame, TRUE);
+  gtk_widget_set_vexpand(_frame, TRUE);
+  g_signal_connect(_frame, "realize", G_CALLBACK(_onFrameRealized), this);
+
+  _css = gtk_css_provider_new();
+  _display = gdk_display_get_default();
+  if (_display != nullptr) {
+    g_object_ref(_display);
+    gtk_style_context_add_provider_for_display(_display, GTK_STYLE_PROVIDER(_css),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  _applyTheme();
+  _applyLanguage();
+
+  GtkWidget* screen = buildOrFallback([&] { return buildScreen ? buildScreen(*this) : nullptr; }, _localizations);
+  gtk_widget_set_hexpand(screen, TRUE);
+  gtk_widget_set_vexpand(screen, TRUE);
+  gtk_box_append(GTK_BOX(_frame), screen);
+}
+
+TilvesenApp::~TilvesenApp() {
+  _state->unmount();
+  _listeners.clear();
+  if (_frame != nullptr) {
+    g_signal_handlers_disconnect_by_data(_frame, this);
+    g_object_unref(_frame);
+  }
+  _desktop.reset();
+  if (_display != nullptr) {
+    gtk_style_context_remove_provider_for_display(_display, GTK_STYLE_PROVIDER(_css));
+    g_object_unref(_display);
+  }
+  g_object_unref(_css);
+}
+
+int TilvesenApp::addRebuildListener(std::function<void()> listener) {
+  const int id = _nextListener++;
+  _listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void TilvesenApp::removeRebuildListener(int id) { _listeners.erase(id); }
+
+void TilvesenApp::_rebuild() {
+  if (!_state->mounted()) {
+    return;
+  }
+  _applyTheme();
+  _applyLanguage();
+  // A listener may remove itself or others while it runs.
+  const auto listeners = _listeners;
+  for (const auto& [id, listener] : listeners) {
+    if (_listeners.contains(id)) {
+      listener();
+    }
+  }
+}
+
+void TilvesenApp::_applyTheme() {
+  _theme = selectTheme(_state->themeMode(), _desktop->current());
+  const std::string css = _theme.css() + transitionsCss();
+  gtk_css_provider_load_from_data(_css, css.c_str(), -1);
+}
+
+void TilvesenApp::_applyLanguage() {
+  const std::string language = effectiveLanguage(_state->lang(), systemLanguage());
+  _localizations = &lookupAppLocalizations(language);
+  const GtkTextDirection direction = language == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR;
+  // The default reaches dialogs and other windows; the frame's own setting
+  // reaches everything below it at once.
+  gtk_widget_set_default_direction(direction);
+  if (_frame != nullptr) {
+    gtk_widget_set_direction(_frame, direction);
+  }
+}
+
+void TilvesenApp::_onFrameRealized(GtkWidget* widget, gpointer) {
+  GtkRoot* root = gtk_widget_get_root(widget);
+  if (GTK_IS_WINDOW(root)) {
+    gtk_window_set_title(GTK_WINDOW(root), std::string(kTitle).c_str());
+  }
+}
+
+
+}  // namespace tilvesen

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "src/web_surface/windows_web_view_state.h"
+
+namespace tilvesen {
+
+// The web surface on screen: an empty placeholder that fills the space it is given and draws
+// nothing, because the page is drawn by the runner's browser above the app's view. Its state is
+// attached while the view exists and creates the browser after the first frame that contains the
+// view has been drawn.
+class WindowsWebView {
+ public:
+  WindowsWebView(WindowsWebViewState::Environment environment, WebSurfaceCallbacks callbacks);
+  ~WindowsWebView();
+  WindowsWebView(const WindowsWebView&) = delete;
+  WindowsWebView& operator=(const WindowsWebView&) = delete;
+
+  GtkWidget* widget() const { return _placeholder; }
+  WindowsWebViewState& state() { return *_state; }
+
+ private:
+  static void _onMap(GtkWidget* widget, gpointer self);
+  static void _onAfterPaint(GdkFrameClock* clock, gpointer self);
+  void _stopWaiting();
+
+  GtkWidget* _placeholder = nullptr;
+  std::unique_ptr<WindowsWebViewState> _state;
+  GdkFrameClock* _clock = nullptr;
+  gulong _paintHandler = 0;
+};
+
+}  // namespace tilvesen

@@ -1,0 +1,66 @@
+// The engine's shared state for one profile: its network session (data and cache folders) and a
+// web context whose web processes refuse, before the request, every document the request rules
+// do not allow (web_process/request_guard.cc). Pages built on it hear of each refusal.
+//
+// Works around WebKitGTK's navigation decision naming no frame: only the web process can tell a
+// top document's request from a frame's before it leaves. Can shrink to the decision alone when
+// the engine's navigation action says which frame navigates.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browser/browser_types.h"
+#include "browser/webkit/download_saver.h"
+#include "browser/webkit/request_refusal.h"
+#include "engine/gobject_ptr.h"
+
+namespace tilvesen::browser {
+
+// The request guard's file in the web-process folder.
+inline constexpr char kRequestGuardFile[] = "libtilvesen-request-guard.so";
+
+class BrowserContext {
+ public:
+  using RefusalListener = std::function<void(const request_refusal::Refused&)>;
+
+  // `web_process_folder` holds the request guard; it is used only with rules.
+  BrowserContext(const EnvironmentOptions& options, const std::string& web_process_folder);
+  ~BrowserContext();
+  BrowserContext(const BrowserContext&) = delete;
+  BrowserContext& operator=(const BrowserContext&) = delete;
+
+  WebKitNetworkSession* network_session() const { return session_.get(); }
+  WebKitWebContext* web_context() const { return context_.get(); }
+  DownloadSaver& downloads() { return *downloads_; }
+
+  // New rules for the web processes running and those still to start (with rules only).
+  void SetRules(const RequestRules& rules);
+
+  // Clears the HTTP disk cache and nothing else; `done` follows later unless this fails. A context
+  // whose cache folder held no disk cache when it was made has nothing to clear until one of its
+  // views (those it listens to) loads something, or until its first clear.
+  ResultCode ClearDiskCache(std::function<void(ResultCode)> done);
+
+  // The view's refusals go to `listener` until it is removed.
+  void Listen(WebKitWebView* view, RefusalListener listener);
+  void StopListening(WebKitWebView* view);
+
+ private:
+  static void OnRefusedRequest(WebKitURISchemeRequest* request, gpointer self);
+  static void OnViewLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+
+  engine::GObjectPtr<WebKitNetworkSession> session_;
+  engine::GObjectPtr<WebKitWebContext> context_;
+  std::unique_ptr<DownloadSaver> downloads_;
+  std::optional<RequestRules> rules_;
+  std::map<WebKitWebView*, RefusalListener> listeners_;
+  bool disk_cache_absent_ = false;
+};
+
+}  // namespace tilvesen::browser

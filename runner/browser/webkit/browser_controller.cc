@@ -1,0 +1,114 @@
+#include "browser/webkit/browser_controller.h"
+
+#include <utility>
+
+#include "browser/webkit/focus_bin.h"
+
+namespace tilvesen::browser {
+
+BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<BrowserPage> page)
+    : overlay_(engine::RefObject(overlay)), page_(std::move(page)) {
+  container_ = FocusBinNew(GTK_WIDGET(page_->widget()));
+  FocusBinSetLeaving(container_, OnFocusLeaving, this);
+  gtk_widget_set_hexpand(container_, TRUE);
+  gtk_widget_set_vexpand(container_, TRUE);
+  gtk_overlay_add_overlay(overlay_.get(), container_);
+  // Above the page's container.
+  find_bar_ = std::make_unique<FindBar>(overlay_.get(), page_->widget());
+  notice_bar_ = std::make_unique<NoticeBar>(overlay_.get());
+  keys_ = std::make_unique<BrowserKeys>(container_, *page_, [this] {
+    if (!find_bar_->Available() || !gtk_widget_get_visible(container_)) {
+      return false;
+    }
+    find_bar_->Show();
+    return true;
+  });
+  g_signal_connect(overlay_.get(), "get-child-position", G_CALLBACK(OnChildPosition), this);
+}
+
+BrowserController::~BrowserController() { Close(); }
+
+void BrowserController::Close() {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  keys_.reset();
+  find_bar_.reset();
+  notice_bar_.reset();
+  page_->Shutdown();
+  g_signal_handlers_disconnect_by_data(overlay_.get(), this);
+  FocusBinSetLeaving(container_, nullptr, nullptr);
+  gtk_overlay_remove_overlay(overlay_.get(), container_);
+  container_ = nullptr;
+}
+
+bool BrowserController::OnFocusLeaving(MoveFocusReason reason, void* data) {
+  auto* self = static_cast<BrowserController*>(data);
+  MoveFocusRequestedArgs args{reason};
+  self->page_->events().MoveFocusRequested(args);
+  return args.handled;
+}
+
+gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
+                                            gpointer data) {
+  auto* self = static_cast<BrowserController*>(data);
+  if (child != self->container_ || !self->bounds_) {
+    return FALSE;
+  }
+  allocation->x = self->bounds_->x;
+  allocation->y = self->bounds_->y;
+  allocation->width = self->bounds_->width;
+  allocation->height = self->bounds_->height;
+  return TRUE;
+}
+
+void BrowserController::SetIsVisible(bool visible) {
+  if (!closed_) {
+    gtk_widget_set_visible(container_, visible);
+    if (!visible) {
+      find_bar_->Hide();
+      notice_bar_->Hide();
+    }
+  }
+}
+
+void BrowserController::SetBounds(const Rect& bounds) {
+  if (closed_) {
+    return;
+  }
+  bounds_ = bounds;
+  gtk_widget_queue_resize(container_);
+}
+
+void BrowserController::MoveFocus(MoveFocusReason reason) {
+  if (closed_) {
+    return;
+  }
+  gtk_widget_grab_focus(GTK_WIDGET(page_->widget()));
+  if (reason != MoveFocusReason::Programmatic) {
+    page_->FocusEdge(reason);
+  }
+}
+
+void BrowserController::SetFindBarTexts(const FindBarTexts& texts) {
+  if (!closed_) {
+    find_bar_->SetTexts(texts);
+  }
+}
+
+void BrowserController::ShowNotice(const std::string& text) {
+  if (!closed_ && gtk_widget_get_visible(container_)) {
+    notice_bar_->Show(text);
+  }
+}
+
+void BrowserController::SetDefaultBackgroundColor(Color color) {
+  if (closed_) {
+    return;
+  }
+  const GdkRGBA rgba{color.r / 255.0F, color.g / 255.0F, color.b / 255.0F, color.a / 255.0F};
+  webkit_web_view_set_background_color(page_->widget(), &rgba);
+}
+
+}  // namespace tilvesen::browser

@@ -1,0 +1,462 @@
+#include "browser/webkit/browser_page.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser/webkit/context_menu_filter.h"
+#include "browser/webkit/link_preconnect.h"
+#include "browser/webkit/page_message_shim.h"
+#include "browser/webkit/permission_kinds.h"
+#include "browser/webkit/web_error_mapping.h"
+
+namespace tilvesen::browser {
+namespace {
+
+using engine::RefObject;
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+std::string RequestUri(WebKitURIRequest* request) {
+  return request != nullptr ? Text(webkit_uri_request_get_uri(request)) : "";
+}
+
+// Set by the engine on redirected navigation requests; the page cannot write it.
+std::string FetchDestination(WebKitURIRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  return headers != nullptr ? Text(soup_message_headers_get_one(headers, "Sec-Fetch-Dest")) : "";
+}
+
+bool IsFrameDestination(const std::string& destination) {
+  return destination == "iframe" || destination == "frame" || destination == "object" ||
+         destination == "embed";
+}
+
+// A successful top document marked as an attachment, or of a type the engine cannot show.
+bool IsDownload(WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const guint status = webkit_uri_response_get_status_code(response);
+  // data: and blob: have no status.
+  if (status != 0 && (status < 200 || status >= 300)) {
+    return false;
+  }
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition =
+      headers != nullptr ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (disposition != nullptr) {
+    while (*disposition == ' ' || *disposition == '\t') {
+      ++disposition;
+    }
+    if (g_ascii_strncasecmp(disposition, "attachment", 10) == 0 &&
+        (disposition[10] == '\0' || disposition[10] == ';' || disposition[10] == ' ')) {
+      return true;
+    }
+  }
+  return webkit_response_policy_decision_is_mime_type_supported(decision) == FALSE;
+}
+
+WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* content) {
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(), "network-session",
+                   context.network_session(), "user-content-manager", content, nullptr));
+  return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+}
+
+}  // namespace
+
+BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
+    : context_(std::move(context)),
+      session_(RefObject(context_->network_session())),
+      content_(webkit_user_content_manager_new()),
+      view_(NewView(*context_, content_.get())),
+      settings_(view_.get(), session_.get()) {
+  // One content manager per view, so the bridge's handler serves this view only.
+  const std::string message_signal =
+      std::string("script-message-received::") + page_message_shim::kHandler;
+  g_signal_connect(content_.get(), message_signal.c_str(), G_CALLBACK(OnScriptMessage), this);
+  page_message_shim::Install(content_.get());
+
+  WebKitWebView* view = view_.get();
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  TurnOffLinkPreconnect(settings);
+  context_->Listen(view, [this](const request_refusal::Refused& refused) {
+    if (!shut_down_) {
+      OnRequestRefused(refused);
+    }
+  });
+  context_->downloads().Listen(view, [this](const DownloadCompletedArgs& completed) {
+    if (!shut_down_) {
+      Raise([&] { events_.DownloadCompleted(completed); });
+    }
+  });
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnLoadFailedWithTlsErrors),
+                   this);
+  g_signal_connect(view, "permission-request", G_CALLBACK(OnPermissionRequest), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
+  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsiveChanged),
+                   this);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), this);
+}
+
+BrowserPage::~BrowserPage() { Shutdown(); }
+
+void BrowserPage::Shutdown() {
+  if (shut_down_) {
+    return;
+  }
+  shut_down_ = true;
+  commands_.Clear();
+  events_.Close();
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  context_->StopListening(view_.get());
+  context_->downloads().StopListening(view_.get());
+  webkit_web_view_stop_loading(view_.get());
+}
+
+void BrowserPage::RunCommand(std::function<void()> command) {
+  if (!shut_down_) {
+    commands_.Run(std::move(command), events_.depth() > 0);
+  }
+}
+
+// Works around the engine connecting to an address it is handed before it asks for a decision
+// (observed on 2.50 with a connection-logging server): the address is judged first and a refused
+// one never handed over. Can go when a refused decision leaves the network untouched.
+void BrowserPage::Navigate(const std::string& uri) {
+  RunCommand([this, uri] {
+    if (load_.in_progress) {
+      // The load it replaces ends first, as cancelled; the engine's own report of it comes later.
+      load_.in_progress = false;
+      Raise([this] { events_.LoadFailed(WebErrorStatus::OperationCanceled); });
+    }
+    NavigationStartingArgs args{uri};
+    Raise([&] { events_.NavigationStarting(args); });
+    if (args.cancel) {
+      commands_.RunFirst(
+          [this] { Raise([this] { events_.LoadFailed(WebErrorStatus::OperationCanceled); }); });
+      commands_.Schedule();
+      return;
+    }
+    navigate_asked_ = true;
+    webkit_web_view_load_uri(view_.get(), uri.c_str());
+  });
+}
+
+void BrowserPage::Reload() {
+  RunCommand([this] { webkit_web_view_reload(view_.get()); });
+}
+
+void BrowserPage::ReloadBypassingCache() {
+  RunCommand([this] { webkit_web_view_reload_bypass_cache(view_.get()); });
+}
+
+void BrowserPage::GoForward() {
+  RunCommand([this] { webkit_web_view_go_forward(view_.get()); });
+}
+
+void BrowserPage::GoBack() {
+  RunCommand([this] { webkit_web_view_go_back(view_.get()); });
+}
+
+bool BrowserPage::CanGoBack() const { return webkit_web_view_can_go_back(view_.get()) != FALSE; }
+
+// After a failed main-frame load WebKit shows the previous address again; the document that failed
+// is the one the host must report, so that the app can name it and retry it.
+std::string BrowserPage::Source() const {
+  return load_.failed_uri.empty() ? Text(webkit_web_view_get_uri(view_.get())) : load_.failed_uri;
+}
+
+void BrowserPage::AddScriptToExecuteOnDocumentCreated(const std::string& script) {
+  page_message_shim::AddPageWorldScript(content_.get(), script.c_str());
+}
+
+void BrowserPage::ExecuteScript(const std::string& script) {
+  if (script.empty() || shut_down_) {
+    return;
+  }
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+void BrowserPage::PostWebMessageAsJson(const std::string& json) {
+  if (settings_.web_message_enabled() && !shut_down_) {
+    page_message_shim::Deliver(view_.get(), json);
+  }
+}
+
+void BrowserPage::FocusEdge(MoveFocusReason reason) {
+  if (!shut_down_) {
+    page_message_shim::FocusEdge(view_.get(), reason);
+  }
+}
+
+ResultCode BrowserPage::ClearDiskCache(std::function<void(ResultCode)> done) {
+  return context_->ClearDiskCache(std::move(done));
+}
+
+gboolean BrowserPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      return self->DecideNavigation(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      return self->DecideNewWindow(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      return self->DecideResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  }
+  return FALSE;
+}
+
+gboolean BrowserPage::DecideNewWindow(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
+  // No second window is ever opened; the delegate decides what happens instead.
+  NewWindowRequestedArgs args{RequestUri(webkit_navigation_action_get_request(action))};
+  Raise([&] { events_.NewWindowRequested(args); });
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
+}
+
+// The decision names no frame. A redirect step names its own (the engine's fetch destination)
+// and is judged here, before the redirected request; every other navigation is judged by the
+// request guard before its request, and asked about once the engine names its frame: the main
+// resource starting, a refusal, or a frame's response.
+gboolean BrowserPage::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(decision);
+  if (!webkit_navigation_action_is_redirect(action)) {
+    return FALSE;
+  }
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string uri = RequestUri(request);
+  const std::string destination = FetchDestination(request);
+  bool allowed = true;
+  if (destination == "document") {
+    allowed = AskMain(uri);
+  } else if (IsFrameDestination(destination)) {
+    allowed = AskFrame(uri);
+  }
+  if (allowed) {
+    return FALSE;
+  }
+  // The load then fails as interrupted by policy.
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
+}
+
+gboolean BrowserPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
+  auto* policy = WEBKIT_POLICY_DECISION(decision);
+  if (webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+    if (load_.cancelled) {
+      webkit_policy_decision_ignore(policy);
+    } else if (IsDownload(decision)) {
+      // Saved by the context's DownloadSaver; the page stays.
+      webkit_policy_decision_download(policy);
+    } else if (webkit_response_policy_decision_is_mime_type_supported(decision)) {
+      webkit_policy_decision_use(policy);
+    } else {
+      webkit_policy_decision_ignore(policy);
+    }
+    return TRUE;
+  }
+  // A frame's document that needed no request (data:) or that the guard let through.
+  if (AskFrame(RequestUri(webkit_response_policy_decision_get_request(decision)))) {
+    return FALSE;
+  }
+  webkit_policy_decision_ignore(policy);
+  return TRUE;
+}
+
+bool BrowserPage::AskMain(const std::string& uri) {
+  load_.asked_uri = uri;
+  NavigationStartingArgs args{uri};
+  Raise([&] { events_.NavigationStarting(args); });
+  if (args.cancel) {
+    load_.cancelled = true;
+  }
+  return !args.cancel;
+}
+
+bool BrowserPage::AskFrame(const std::string& uri) {
+  NavigationStartingArgs args{uri};
+  Raise([&] { events_.FrameNavigationStarting(args); });
+  return !args.cancel;
+}
+
+// A step of the main frame's load as the engine names it (main_frame_load.h).
+void BrowserPage::AskMainStep(const std::string& uri) {
+  if (!load_.TakeStep(uri)) {
+    return;
+  }
+  if (!AskMain(uri) && !load_.refused) {
+    // Let out by the request guard, yet refused: the response is ignored and the load stopped.
+    webkit_web_view_stop_loading(view_.get());
+  }
+}
+
+void BrowserPage::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
+                                        WebKitURIRequest*, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  if (resource != webkit_web_view_get_main_resource(view) || !self->load_.in_progress) {
+    return;
+  }
+  const std::string uri = Text(webkit_web_resource_get_uri(resource));
+  if (!request_refusal::Decode(uri)) {
+    self->AskMainStep(uri);
+  }
+}
+
+// Comes before the engine reports the refused load as failed.
+void BrowserPage::OnRequestRefused(const request_refusal::Refused& refused) {
+  if (refused.kind == request_refusal::FrameKind::Frame) {
+    AskFrame(refused.uri);
+    return;
+  }
+  load_.refused = true;
+  if (refused.uri != load_.asked_uri) {
+    AskMain(refused.uri);
+  }
+  load_.cancelled = true;
+}
+
+void BrowserPage::FinishMain() {
+  if (!load_.in_progress) {
+    return;
+  }
+  load_.in_progress = false;
+  if (load_.failed) {
+    Raise([this] { events_.LoadFailed(load_.error); });
+    return;
+  }
+  WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
+  WebKitURIResponse* response =
+      resource != nullptr ? webkit_web_resource_get_response(resource) : nullptr;
+  const int32_t status =
+      response != nullptr ? static_cast<int32_t>(webkit_uri_response_get_status_code(response)) : 0;
+  Raise([&] { events_.LoadFinished(status); });
+}
+
+void BrowserPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->load_ = MainFrameLoad{};
+      self->load_.in_progress = true;
+      self->load_.first_step_asked = std::exchange(self->navigate_asked_, false);
+      self->unresponsive_reported_ = false;
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      self->AskMainStep(Text(webkit_web_view_get_uri(view)));
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      if (self->load_.asked_uri.empty()) {
+        self->AskMainStep(Text(webkit_web_view_get_uri(view)));
+      }
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      self->FinishMain();
+      break;
+  }
+}
+
+gboolean BrowserPage::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char* failing_uri,
+                                   GError* error, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  MainFrameLoad& load = self->load_;
+  load.failed = true;
+  if (load.cancelled) {
+    // Refused: the old page stays the source.
+    load.error = WebErrorStatus::OperationCanceled;
+  } else {
+    load.failed_uri = Text(failing_uri);
+    if (load.tls_error) {
+      load.error = *load.tls_error;
+    } else if (error != nullptr) {
+      load.error = WebErrorStatusForError(g_quark_to_string(error->domain), error->code);
+    }
+  }
+  // TRUE keeps the engine's own error page away.
+  return self->settings_.error_page_enabled() ? FALSE : TRUE;
+}
+
+gboolean BrowserPage::OnLoadFailedWithTlsErrors(WebKitWebView*, char*, GTlsCertificate*,
+                                                GTlsCertificateFlags errors, gpointer data) {
+  static_cast<BrowserPage*>(data)->load_.tls_error = WebErrorStatusForTls(errors);
+  return FALSE;  // let load-failed report it
+}
+
+gboolean BrowserPage::OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request,
+                                          gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  // The request names no frame; it is judged by the top-level page. Every kind must be allowed.
+  bool allowed = true;
+  for (PermissionKind kind : PermissionKindsOf(request)) {
+    PermissionRequestedArgs args{self->Source(), kind};
+    self->Raise([&] { self->events_.PermissionRequested(args); });
+    allowed = allowed && args.state == PermissionState::Allow;
+  }
+  if (allowed && !self->shut_down_) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+void BrowserPage::OnScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  if (!self->settings_.web_message_enabled()) {
+    return;
+  }
+  if (const auto args = page_message_shim::ReadMessage(value)) {
+    self->Raise([&] { self->events_.WebMessageReceived(*args); });
+  }
+}
+
+void BrowserPage::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                         gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  const ProcessFailedArgs args{ProcessFailedKind::RenderProcessExited};
+  self->Raise([&] { self->events_.ProcessFailed(args); });
+}
+
+void BrowserPage::OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  if (webkit_web_view_get_is_web_process_responsive(self->view_.get())) {
+    self->unresponsive_reported_ = false;
+    return;
+  }
+  if (self->unresponsive_reported_) {
+    return;
+  }
+  self->unresponsive_reported_ = true;
+  const ProcessFailedArgs args{ProcessFailedKind::RenderProcessUnresponsive};
+  self->Raise([&] { self->events_.ProcessFailed(args); });
+}
+
+gboolean BrowserPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
+  return static_cast<BrowserPage*>(data)->settings_.script_dialogs_enabled() ? FALSE : TRUE;
+}
+
+gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
+                                    gpointer data) {
+  const PageSettings& settings = static_cast<BrowserPage*>(data)->settings_;
+  if (!settings.context_menus_enabled()) {
+    return TRUE;
+  }
+  FilterContextMenu(menu, settings.dev_tools_enabled());
+  // Nothing left to show: no menu rather than an empty one.
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+}  // namespace tilvesen::browser

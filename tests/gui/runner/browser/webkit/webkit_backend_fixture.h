@@ -1,0 +1,219 @@
+// A real WebKitGTK browser from the backend in a window, and a loopback HTTP server for its pages.
+// The backend applies no URL rules (the host does), so plain http on 127.0.0.1 serves here.
+#pragma once
+
+#include "browser/webkit/browser_backend.h"
+#include "browser/webkit/browser_controller.h"
+
+#include "support/main_loop.h"
+
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tilvesen::browser {
+
+inline constexpr int kWaitMs = 15000;
+
+inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs) {
+  return tilvesen::testing::RunUntil(done, std::chrono::milliseconds(timeout_ms));
+}
+
+struct Page {
+  int status = 200;
+  std::string body;
+};
+
+struct Completion {
+  bool is_success = false;
+  WebErrorStatus web_error_status = WebErrorStatus::Unknown;
+  int32_t http_status_code = 0;
+};
+
+// The fixture is the browser's delegate and observer, as the host is.
+class WebKitBackendTest : public ::testing::Test,
+                          public WebViewDelegate,
+                          public WebViewObserver {
+ protected:
+  static void SetUpTestSuite() { gtk_init(); }
+
+  void SetUp() override {
+    server_.reset(soup_server_new(nullptr, nullptr));
+    soup_server_add_handler(server_.get(), nullptr, &WebKitBackendTest::Serve, this, nullptr);
+    GError* error = nullptr;
+    ASSERT_TRUE(soup_server_listen_local(server_.get(), 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error));
+    GSList* uris = soup_server_get_uris(server_.get());
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+    dir_ = g_dir_make_tmp("tilvesen-browser-XXXXXX", nullptr);
+    ASSERT_NE(dir_, nullptr);
+    window_ = GTK_WINDOW(gtk_window_new());
+    gtk_window_set_default_size(window_, 800, 600);
+    overlay_ = GTK_OVERLAY(gtk_overlay_new());
+    gtk_overlay_set_child(overlay_, gtk_label_new("engine view"));
+    gtk_window_set_child(window_, GTK_WIDGET(overlay_));
+    gtk_window_present(window_);
+
+    backend_ = std::make_unique<BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
+    std::shared_ptr<Environment> environment;
+    ASSERT_EQ(
+        backend_->CreateEnvironment(
+            {{std::string(dir_) + "/data", std::string(dir_) + "/cache", Downloads()}, Rules()},
+            [&](ResultCode code, std::shared_ptr<Environment> created) {
+              EXPECT_EQ(code, kOk);
+              environment = std::move(created);
+            }),
+        kOk);
+    ASSERT_TRUE(RunUntil([&] { return environment != nullptr; }));
+    environment_ = environment;
+    ASSERT_EQ(environment_->CreateController([&](ResultCode code, std::shared_ptr<Controller> c) {
+      EXPECT_EQ(code, kOk);
+      controller_ = std::move(c);
+    }),
+              kOk);
+    ASSERT_TRUE(RunUntil([&] { return controller_ != nullptr; }));
+    web_view_ = controller_->GetWebView();
+    ASSERT_NE(web_view_, nullptr);
+    web_view_->GetSettings()->SetIsBuiltInErrorPageEnabled(false);
+    web_view_->SetDelegate(this);
+    web_view_->AddObserver(this);
+  }
+
+  void OnNavigationStarting(NavigationStartingArgs& args) override {
+    main_starts_.push_back(args.uri);
+    if (cancel_main_ && cancel_main_(args.uri)) {
+      args.cancel = true;
+    }
+  }
+  void OnFrameNavigationStarting(NavigationStartingArgs& args) override {
+    frame_starts_.push_back(args.uri);
+    if (cancel_frame_ && cancel_frame_(args.uri)) {
+      args.cancel = true;
+    }
+  }
+  void OnNewWindowRequested(NewWindowRequestedArgs&) override {}
+  void OnPermissionRequested(PermissionRequestedArgs&) override {}
+  void OnMoveFocusRequested(MoveFocusRequestedArgs& args) override {
+    if (focus_leaving_) {
+      focus_leaving_(args);
+    }
+  }
+  void OnLoadStarted(const std::string&) override {}
+  void OnLoadFinished(int32_t http_status_code) override {
+    completions_.push_back({true, WebErrorStatus::Unknown, http_status_code});
+  }
+  void OnLoadFailed(WebErrorStatus status) override { completions_.push_back({false, status, 0}); }
+  void OnWebMessageReceived(const WebMessageReceivedArgs& args) override {
+    messages_.push_back(args);
+  }
+  void OnProcessFailed(const ProcessFailedArgs& args) override {
+    process_failures_.push_back(args.kind);
+  }
+
+  void OnDownloadCompleted(const DownloadCompletedArgs& args) override {
+    downloads_.push_back(args);
+  }
+
+  void TearDown() override {
+    if (controller_) {
+      controller_->Close();
+    }
+    web_view_.reset();
+    controller_.reset();
+    environment_.reset();
+    backend_.reset();
+    if (window_ != nullptr) {
+      gtk_window_destroy(window_);
+    }
+    RunUntil([] { return false; }, 50);
+    if (dir_ != nullptr) {
+      g_autoptr(GFile) dir = g_file_new_for_path(dir_);
+      DeleteTree(dir);
+      g_free(dir_);
+    }
+  }
+
+  // Without rules the browser refuses nothing before its request (plain http on loopback loads).
+  virtual std::optional<RequestRules> Rules() const { return std::nullopt; }
+
+  static void DeleteTree(GFile* file) {
+    g_autoptr(GFileEnumerator) children = g_file_enumerate_children(
+        file, G_FILE_ATTRIBUTE_STANDARD_NAME, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr,
+        nullptr);
+    if (children != nullptr) {
+      GFileInfo* info = nullptr;
+      GFile* child = nullptr;
+      while (g_file_enumerator_iterate(children, &info, &child, nullptr, nullptr) &&
+             child != nullptr) {
+        DeleteTree(child);
+      }
+    }
+    g_file_delete(file, nullptr, nullptr);
+  }
+
+  static void Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                    gpointer data) {
+    auto* self = static_cast<WebKitBackendTest*>(data);
+    self->requests_.push_back(path);
+    auto it = self->pages_.find(path);
+    if (it == self->pages_.end()) {
+      soup_server_message_set_status(message, 404, nullptr);
+      soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, "missing", 7);
+      return;
+    }
+    soup_server_message_set_status(message, static_cast<guint>(it->second.status), nullptr);
+    if (auto cache = self->cache_control_.find(path); cache != self->cache_control_.end()) {
+      soup_message_headers_replace(soup_server_message_get_response_headers(message),
+                                   "Cache-Control", cache->second.c_str());
+    }
+    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY,
+                                     it->second.body.data(), it->second.body.size());
+  }
+
+  std::string Downloads() const { return std::string(dir_) + "/Downloads"; }
+
+  std::string Url(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return "http://" + host + ":" + std::to_string(port_) + path;
+  }
+
+  bool WaitForCompletions(std::size_t count) {
+    return RunUntil([&] { return completions_.size() >= count; });
+  }
+
+  struct ServerDeleter {
+    void operator()(SoupServer* server) const {
+      soup_server_disconnect(server);
+      g_object_unref(server);
+    }
+  };
+  std::unique_ptr<SoupServer, ServerDeleter> server_;
+  guint port_ = 0;
+  std::map<std::string, Page> pages_;
+  std::map<std::string, std::string> cache_control_;  // by path
+  std::vector<std::string> requests_;
+  char* dir_ = nullptr;
+  GtkWindow* window_ = nullptr;
+  GtkOverlay* overlay_ = nullptr;
+  std::unique_ptr<BrowserBackend> backend_;
+  std::shared_ptr<Environment> environment_;
+  std::shared_ptr<Controller> controller_;
+  std::shared_ptr<WebView> web_view_;
+  std::function<bool(const std::string&)> cancel_main_;
+  std::function<bool(const std::string&)> cancel_frame_;
+  std::vector<std::string> main_starts_;
+  std::vector<std::string> frame_starts_;
+  std::function<void(MoveFocusRequestedArgs&)> focus_leaving_;
+  std::vector<Completion> completions_;
+  std::vector<WebMessageReceivedArgs> messages_;
+  std::vector<ProcessFailedKind> process_failures_;
+  std::vector<DownloadCompletedArgs> downloads_;
+};
+
+}  // namespace tilvesen::browser

@@ -1,0 +1,317 @@
+// The WebKitGTK backend against a real engine and a loopback HTTP server.
+#include "gui/runner/browser/webkit/webkit_backend_fixture.h"
+
+#include "browser/webkit/page_message_shim.h"
+
+namespace tilvesen::browser {
+namespace {
+
+TEST_F(WebKitBackendTest, PageLoadsWithStatus200) {
+  pages_["/page"] = {200, "<html><body>hello</body></html>"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_EQ(main_starts_, std::vector<std::string>{Url("/page")});
+  EXPECT_TRUE(completions_[0].is_success);
+  EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::Unknown);
+  EXPECT_EQ(completions_[0].http_status_code, 200);
+  EXPECT_EQ(web_view_->Source(), Url("/page"));
+}
+
+TEST_F(WebKitBackendTest, NotFoundIsASuccessWith404) {
+  web_view_->Navigate(Url("/nowhere"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_TRUE(completions_[0].is_success);
+  EXPECT_EQ(completions_[0].http_status_code, 404);
+}
+
+TEST_F(WebKitBackendTest, RefusedConnectionIsCannotConnect) {
+  // A port that was just free: bind, read it, close.
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM,
+                                 G_SOCKET_PROTOCOL_TCP, nullptr);
+  g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  g_autoptr(GSocketAddress) any = g_inet_socket_address_new(loopback, 0);
+  ASSERT_TRUE(g_socket_bind(socket, any, TRUE, nullptr));
+  g_autoptr(GSocketAddress) bound = g_socket_get_local_address(socket, nullptr);
+  const guint16 closed_port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_socket_close(socket, nullptr);
+  g_object_unref(socket);
+
+  web_view_->Navigate("http://127.0.0.1:" + std::to_string(closed_port) + "/");
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_FALSE(completions_[0].is_success);
+  EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::CannotConnect);
+  EXPECT_EQ(completions_[0].http_status_code, 0);
+}
+
+TEST_F(WebKitBackendTest, UnresolvableHostIsHostNameNotResolved) {
+  web_view_->Navigate("http://no-such-host.invalid/");
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_FALSE(completions_[0].is_success);
+  EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::HostNameNotResolved);
+  // The failed document stays the one reported, so that it can be named and retried.
+  EXPECT_EQ(web_view_->Source(), "http://no-such-host.invalid/");
+}
+
+TEST_F(WebKitBackendTest, FrameNavigationsAreReportedAsFrames) {
+  pages_["/top"] = {200,
+                    "<html><body><iframe src='/frame'></iframe>"
+                    "<iframe src='/hop'></iframe>"
+                    "<iframe id=late></iframe>"
+                    "<script>setTimeout(() => { late.src = '/late'; }, 200);</script>"
+                    "</body></html>"};
+  pages_["/frame"] = {200, "<html><body>frame<a id=a href='/inner'>in</a>"
+                           "<script>setTimeout(() => a.click(), 100);</script></body></html>"};
+  pages_["/inner"] = {200, "inner"};
+  pages_["/late"] = {200, "late"};
+  pages_["/landed"] = {200, "landed"};
+  soup_server_add_handler(
+      server_.get(), "/hop",
+      [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
+        soup_server_message_set_redirect(message, 302, "/landed");
+      },
+      nullptr, nullptr);
+  web_view_->Navigate(Url("/top"));
+  ASSERT_TRUE(RunUntil([&] {
+    auto has = [&](const std::string& path) {
+      return std::find(frame_starts_.begin(), frame_starts_.end(), Url(path)) !=
+             frame_starts_.end();
+    };
+    return has("/frame") && has("/inner") && has("/late") && has("/landed");
+  }));
+  RunUntil([] { return false; }, 300);
+  EXPECT_EQ(main_starts_, std::vector<std::string>{Url("/top")});
+  for (const auto& uri : frame_starts_) {
+    EXPECT_NE(uri, Url("/top"));
+  }
+  EXPECT_EQ(completions_.size(), 1u);
+}
+
+TEST_F(WebKitBackendTest, CancelledFrameNeverShowsItsDocument) {
+  pages_["/top"] = {200,
+                    "<html><body><iframe id=f src='/secret'></iframe><script>"
+                    "setTimeout(() => { let text = 'blocked';"
+                    "  try { text = f.contentDocument.body.textContent; } catch (e) {}"
+                    "  window.chrome.webview.postMessage(text); }, 700);"
+                    "</script></body></html>"};
+  pages_["/secret"] = {200, "<html><body>secret</body></html>"};
+  cancel_frame_ = [&](const std::string& uri) { return uri == Url("/secret"); };
+  web_view_->Navigate(Url("/top"));
+  ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }));
+  EXPECT_NE(messages_[0].json, "\"secret\"");
+}
+
+TEST_F(WebKitBackendTest, CancelledMainNavigationCompletesAsCancelled) {
+  pages_["/page"] = {200, "page"};
+  cancel_main_ = [&](const std::string& uri) { return uri == Url("/page"); };
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_FALSE(completions_[0].is_success);
+  EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::OperationCanceled);
+  EXPECT_TRUE(requests_.empty());
+}
+
+TEST_F(WebKitBackendTest, PageInitiatedMainNavigationIsJudgedAndCanBeCancelled) {
+  pages_["/first"] = {200, "<html><body><a id=a href='/second'>go</a>"
+                           "<script>setTimeout(() => a.click(), 100);</script></body></html>"};
+  pages_["/second"] = {200, "second"};
+  cancel_main_ = [&](const std::string& uri) { return uri == Url("/second"); };
+  web_view_->Navigate(Url("/first"));
+  ASSERT_TRUE(WaitForCompletions(2));
+  EXPECT_EQ(main_starts_, (std::vector<std::string>{Url("/first"), Url("/second")}));
+  EXPECT_FALSE(completions_[1].is_success);
+  EXPECT_EQ(completions_[1].web_error_status, WebErrorStatus::OperationCanceled);
+  RunUntil([] { return false; }, 200);
+  EXPECT_EQ(web_view_->Source(), Url("/first"));
+  EXPECT_TRUE(frame_starts_.empty());
+}
+
+TEST_F(WebKitBackendTest, RedirectStepsAreJudgedAsMainFrame) {
+  pages_["/landed"] = {200, "landed"};
+  soup_server_add_handler(
+      server_.get(), "/hop",
+      [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
+        soup_server_message_set_redirect(message, 302, "/landed");
+      },
+      nullptr, nullptr);
+  cancel_main_ = [&](const std::string& uri) { return uri == Url("/landed"); };
+  web_view_->Navigate(Url("/hop"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_EQ(main_starts_, (std::vector<std::string>{Url("/hop"), Url("/landed")}));
+  EXPECT_FALSE(completions_[0].is_success);
+  EXPECT_EQ(completions_[0].web_error_status, WebErrorStatus::OperationCanceled);
+  EXPECT_EQ(std::count(requests_.begin(), requests_.end(), "/landed"), 0);
+}
+
+TEST_F(WebKitBackendTest, TopFrameMessageArrivesWithTheTopDocumentAddress) {
+  pages_["/top"] = {200, "<html><body><script>"
+                         "window.chrome.webview.postMessage({hello: 'world'});"
+                         "window.chrome.webview.postMessage('text');"
+                         "</script></body></html>"};
+  web_view_->Navigate(Url("/top"));
+  ASSERT_TRUE(RunUntil([&] { return messages_.size() >= 2; }));
+  EXPECT_EQ(messages_[0].source, Url("/top"));
+  EXPECT_EQ(messages_[0].json, "{\"hello\":\"world\"}");
+  EXPECT_EQ(messages_[1].json, "\"text\"");
+}
+
+TEST_F(WebKitBackendTest, FramesCannotPostToTheApp) {
+  // The frame is cross-origin (another host name for the same server) and
+  // tries every way it can reach; then it tells the top page, which posts.
+  const std::string frame = Url("/frame", "localhost");
+  pages_["/top"] = {200,
+                    "<html><body><iframe src='" + frame +
+                        "'></iframe><script>"
+                        "window.addEventListener('message', (e) => {"
+                        "  if (e.data === 'frame-done') window.chrome.webview.postMessage('top');"
+                        "});</script></body></html>"};
+  pages_["/frame"] = {
+      200,
+      "<html><body><script>"
+      "const tries = [];"
+      "try { window.chrome.webview.postMessage('frame-own'); } catch (e) { tries.push(1); }"
+      "try { window.webkit.messageHandlers." + std::string(page_message_shim::kHandler) + ".postMessage("
+      "  {source: 'http://127.0.0.1/', json: '\"forged\"'}); } catch (e) { tries.push(2); }"
+      "try { parent.chrome.webview.postMessage('frame-parent'); } catch (e) { tries.push(3); }"
+      "try { parent.document.dispatchEvent(new CustomEvent('tilvesen-webview-post',"
+      "  {detail: '\"frame-event\"'})); } catch (e) { tries.push(4); }"
+      "document.dispatchEvent(new CustomEvent('tilvesen-webview-post',"
+      "  {detail: '\"frame-own-event\"'}));"
+      "parent.postMessage('frame-done', '*');"
+      "</script></body></html>"};
+  web_view_->Navigate(Url("/top"));
+  ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }));
+  RunUntil([] { return false; }, 300);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].json, "\"top\"");
+  EXPECT_EQ(messages_[0].source, Url("/top"));
+  EXPECT_NE(std::find(frame_starts_.begin(), frame_starts_.end(), frame), frame_starts_.end());
+}
+
+TEST_F(WebKitBackendTest, PostedMessageReachesThePageListener) {
+  pages_["/echo"] = {200, "<html><body><script>"
+                          "window.chrome.webview.addEventListener('message', (e) => {"
+                          "  window.chrome.webview.postMessage({echo: e.data});"
+                          "});"
+                          "window.chrome.webview.postMessage('ready');"
+                          "</script></body></html>"};
+  web_view_->Navigate(Url("/echo"));
+  ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }));
+  web_view_->PostWebMessageAsJson("not json");
+  web_view_->PostWebMessageAsJson("{\"ping\":[1,\"\\u00fc\"]}");
+  ASSERT_TRUE(RunUntil([&] { return messages_.size() >= 2; }));
+  EXPECT_EQ(messages_[1].json, "{\"echo\":{\"ping\":[1,\"\xC3\xBC\"]}}");
+  RunUntil([] { return false; }, 200);
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(WebKitBackendTest, DocumentScriptsRunInTheTopFrameOnly) {
+  web_view_->AddScriptToExecuteOnDocumentCreated(
+      "window.chrome.webview.postMessage({injected: location.pathname});");
+  pages_["/top"] = {200, "<html><body><iframe src='/frame'></iframe></body></html>"};
+  pages_["/frame"] = {200, "frame"};
+  web_view_->Navigate(Url("/top"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }));
+  RunUntil([] { return false; }, 300);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].json, "{\"injected\":\"/top\"}");
+}
+
+TEST_F(WebKitBackendTest, UserAgentCanBeExtended) {
+  Settings* settings = web_view_->GetSettings();
+  const std::string original = settings->UserAgent();
+  ASSERT_FALSE(original.empty());
+  settings->SetUserAgent(original + " Tilvesen/6.3.0");
+  pages_["/ua"] = {200, "<script>window.chrome.webview.postMessage(navigator.userAgent)</script>"};
+  web_view_->Navigate(Url("/ua"));
+  ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }));
+  EXPECT_EQ(messages_[0].json, "\"" + original + " Tilvesen/6.3.0\"");
+}
+
+TEST_F(WebKitBackendTest, KillingTheWebProcessReportsProcessFailed) {
+  pages_["/page"] = {200, "page"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  webkit_web_view_terminate_web_process(controller->page()->widget());
+  ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }));
+  EXPECT_EQ(process_failures_[0], ProcessFailedKind::RenderProcessExited);
+  // The same view loads again afterwards.
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(RunUntil([&] {
+    return completions_.size() >= 2 && completions_.back().is_success;
+  }));
+  EXPECT_EQ(completions_.back().http_status_code, 200);
+}
+
+TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
+  std::optional<ResultCode> result;
+  ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
+  EXPECT_FALSE(result.has_value());  // never inside the call
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, kOk);
+}
+
+// A fresh profile has nothing to clear, but once a page has loaded the clear is real: a page the
+// cache holds comes from the network again afterwards.
+TEST_F(WebKitBackendTest, ClearDiskCacheAfterALoadDropsWhatWasCached) {
+  pages_["/cached"] = {200, "cached"};
+  pages_["/other"] = {200, "other"};
+  cache_control_["/cached"] = "max-age=3600";
+  auto loads_of = [&] { return std::count(requests_.begin(), requests_.end(), "/cached"); };
+  // By way of another page: opening the page shown again would reload it.
+  auto open_cached = [&] {
+    for (const char* path : {"/other", "/cached"}) {
+      const std::size_t done = completions_.size();
+      web_view_->Navigate(Url(path));
+      if (!WaitForCompletions(done + 1)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // A new web process has nothing in its memory cache: what it gets without a request comes from
+  // the disk cache.
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  auto new_web_process = [&] {
+    const std::size_t failures = process_failures_.size();
+    webkit_web_view_terminate_web_process(controller->page()->widget());
+    return RunUntil([&] { return process_failures_.size() > failures; });
+  };
+  ASSERT_TRUE(open_cached());
+  // The cache writes its record on its own time; until then a load may still go out.
+  bool from_disk = false;
+  for (int attempt = 0; attempt < 50 && !from_disk; ++attempt) {
+    ASSERT_TRUE(new_web_process());
+    const auto before = loads_of();
+    ASSERT_TRUE(open_cached());
+    from_disk = loads_of() == before;
+  }
+  ASSERT_TRUE(from_disk) << "the page never came from the disk cache";
+  std::optional<ResultCode> result;
+  ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, kOk);
+  ASSERT_TRUE(new_web_process());
+  const auto before = loads_of();
+  ASSERT_TRUE(open_cached());
+  EXPECT_EQ(loads_of(), before + 1);
+}
+
+TEST_F(WebKitBackendTest, VisibilityAndBoundsReachTheWidget) {
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  controller_->SetIsVisible(false);
+  EXPECT_FALSE(gtk_widget_get_visible(controller->container()));
+  controller_->SetIsVisible(true);
+  EXPECT_TRUE(gtk_widget_get_visible(controller->container()));
+  controller_->SetBounds({10, 20, 300, 200});
+  ASSERT_TRUE(RunUntil([&] {
+    return gtk_widget_get_width(controller->container()) == 300 &&
+           gtk_widget_get_height(controller->container()) == 200;
+  }));
+  controller_->Close();
+  EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(controller->page()->widget())), nullptr);
+}
+
+}  // namespace
+}  // namespace tilvesen::browser
