@@ -43,11 +43,6 @@ void ReleaseSoon(RetiredBrowser retired) {
       });
 }
 
-bool IsAlive(const std::weak_ptr<bool>& weak) {
-  const auto alive = weak.lock();
-  return alive && *alive;
-}
-
 }  // namespace
 
 WebViewHost::WebViewHost(browser::Backend& backend, HostWindow& window,
@@ -55,8 +50,7 @@ WebViewHost::WebViewHost(browser::Backend& backend, HostWindow& window,
     : backend_(backend),
       window_(window),
       profile_(std::move(profile)),
-      channel_(std::make_unique<engine::MethodChannel>(messenger, kWebViewChannel)),
-      alive_(std::make_shared<bool>(true)) {
+      channel_(std::make_unique<engine::MethodChannel>(messenger, kWebViewChannel)) {
   channel_->SetMethodCallHandler(
       [this](const engine::MethodCall& call, engine::MethodResult result) {
         HandleMethodCall(call, result);
@@ -64,7 +58,7 @@ WebViewHost::WebViewHost(browser::Backend& backend, HostWindow& window,
 }
 
 WebViewHost::~WebViewHost() {
-  *alive_ = false;
+  alive_.revoke();
   channel_->SetMethodCallHandler(nullptr);
   DestroyWebView();
 }
@@ -160,9 +154,9 @@ void WebViewHost::CreateWebView() {
   // The browser refuses by the same rules, before any request, what the delegate refuses.
   browser::EnvironmentOptions options{profile_, CurrentRules()};
   const ResultCode result = backend_.CreateEnvironment(
-      options, [this, weak = std::weak_ptr<bool>(alive_)](
-                    ResultCode code, std::shared_ptr<Environment> environment) {
-        if (IsAlive(weak)) {
+      options,
+      [this, alive = alive_.token()](ResultCode code, std::shared_ptr<Environment> environment) {
+        if (alive) {
           OnEnvironmentCreated(code, std::move(environment));
         }
       });
@@ -184,9 +178,8 @@ void WebViewHost::OnEnvironmentCreated(ResultCode result,
   // A "create" while this one was under way may have changed them.
   environment_->SetRequestRules(CurrentRules());
   const ResultCode started = environment_->CreateController(
-      [this, weak = std::weak_ptr<bool>(alive_)](ResultCode code,
-                                                 std::shared_ptr<Controller> controller) {
-        if (!IsAlive(weak)) {
+      [this, alive = alive_.token()](ResultCode code, std::shared_ptr<Controller> controller) {
+        if (!alive) {
           return;
         }
         creating_ = false;
@@ -274,9 +267,9 @@ void WebViewHost::StartNavigation() {
   if (clear_cache_) {
     // Cleared at most once per "create", whatever happens next.
     clear_cache_ = false;
-    const ResultCode result = webview_->ClearDiskCache(
-        [this, weak = std::weak_ptr<bool>(alive_), url](ResultCode) {
-          if (IsAlive(weak)) {
+    const ResultCode result =
+        webview_->ClearDiskCache([this, alive = alive_.token(), url](ResultCode) {
+          if (alive) {
             OpenUrl(url);
           }
         });
@@ -311,7 +304,7 @@ void WebViewHost::DestroyWebView() {
   }
   // Moving leaves the members empty.
   RetiredBrowser retired{std::move(webview_), std::move(controller_), std::move(environment_)};
-  if (*alive_) {
+  if (alive_.alive()) {
     ReleaseSoon(std::move(retired));
   } else {
     retired.Release();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "engine/alive_guard.h"
 #include "engine/binary_messenger.h"
 #include "engine/encodable_value.h"
 #include "engine/method_channel.h"
@@ -92,7 +93,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   HostWindow& window_;
   browser::ProfileFolders profile_;
   std::unique_ptr<engine::MethodChannel> channel_;
-  std::shared_ptr<bool> alive_;
+  engine::AliveGuard alive_;
 
   std::shared_ptr<browser::Environment> environment_;
   std::shared_ptr<browser::Controller> controller_;

@@ -56,7 +56,7 @@ GstElement* OpenAudioOutput() {
 }
 
 LaunchChime::LaunchChime(std::optional<std::string> path, AudioOutputFactory openOutput)
-    : path_(std::move(path)), openOutput_(std::move(openOutput)) {}
+    : path_(std::move(path)), open_output_(std::move(openOutput)) {}
 
 LaunchChime::~LaunchChime() {
   if (cancellable_) {
@@ -132,11 +132,11 @@ void LaunchChime::StartGStreamer() {
   if (!cancellable_) {
     cancellable_.reset(g_cancellable_new());
   }
-  GTask* task = g_task_new(nullptr, cancellable_.get(), &LaunchChime::OnGStreamerStarted, this);
-  g_task_run_in_thread(task, [](GTask* running, gpointer, gpointer, GCancellable*) {
+  // The running task holds a reference of its own.
+  const engine::GObjectPtr<GTask> task(g_task_new(nullptr, cancellable_.get(), &LaunchChime::OnGStreamerStarted, this));
+  g_task_run_in_thread(task.get(), [](GTask* running, gpointer, gpointer, GCancellable*) {
     g_task_return_boolean(running, gst_init_check(nullptr, nullptr, nullptr));
   });
-  g_object_unref(task);
 }
 
 void LaunchChime::OnGStreamerStarted(GObject*, GAsyncResult* result, gpointer data) {
@@ -156,7 +156,7 @@ void LaunchChime::OnGStreamerStarted(GObject*, GAsyncResult* result, gpointer da
 }
 
 bool LaunchChime::StartPipeline() {
-  GstElement* output = openOutput_ ? openOutput_() : nullptr;
+  GstElement* output = open_output_ ? open_output_() : nullptr;
   if (output == nullptr) {
     return false;
   }
@@ -195,17 +195,17 @@ bool LaunchChime::StartPipeline() {
   gst_app_src_end_of_stream(GST_APP_SRC(source));
 
   GstBus* bus = gst_element_get_bus(pipeline_);
-  busWatch_ = gst_bus_add_watch(bus, &LaunchChime::OnBusMessage, this);
+  bus_watch_ = gst_bus_add_watch(bus, &LaunchChime::OnBusMessage, this);
   gst_object_unref(bus);
-  startTimeout_ = g_timeout_add(kStartLimitMs, &LaunchChime::OnStartTimeout, this);
+  start_timeout_ = g_timeout_add(kStartLimitMs, &LaunchChime::OnStartTimeout, this);
   return gst_element_set_state(pipeline_, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
 }
 
 // Answers every waiting request; a failure also ends the pipeline.
 void LaunchChime::Finish(bool started) {
-  if (startTimeout_ != 0) {
-    g_source_remove(startTimeout_);
-    startTimeout_ = 0;
+  if (start_timeout_ != 0) {
+    g_source_remove(start_timeout_);
+    start_timeout_ = 0;
   }
   playing_ = started;
   if (!started) {
@@ -218,9 +218,9 @@ void LaunchChime::Finish(bool started) {
 }
 
 void LaunchChime::Teardown() {
-  if (busWatch_ != 0) {
-    g_source_remove(busWatch_);
-    busWatch_ = 0;
+  if (bus_watch_ != 0) {
+    g_source_remove(bus_watch_);
+    bus_watch_ = 0;
   }
   if (pipeline_ != nullptr) {
     gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -246,12 +246,12 @@ gboolean LaunchChime::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
     }
     case GST_MESSAGE_EOS:
       // Played to the end: free the pipeline; the bytes stay for another play.
-      self->busWatch_ = 0;
+      self->bus_watch_ = 0;
       self->Finish(true);
       self->Teardown();
       return G_SOURCE_REMOVE;
     case GST_MESSAGE_ERROR:
-      self->busWatch_ = 0;
+      self->bus_watch_ = 0;
       if (self->playing_) {
         self->Teardown();
       } else {
@@ -266,7 +266,7 @@ gboolean LaunchChime::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
 
 gboolean LaunchChime::OnStartTimeout(gpointer data) {
   auto* self = static_cast<LaunchChime*>(data);
-  self->startTimeout_ = 0;
+  self->start_timeout_ = 0;
   self->Finish(false);
   return G_SOURCE_REMOVE;
 }

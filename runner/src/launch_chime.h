@@ -56,7 +56,7 @@ class LaunchChime {
   static gboolean OnStartTimeout(gpointer data);
 
   std::optional<std::string> path_;
-  AudioOutputFactory openOutput_;
+  AudioOutputFactory open_output_;
   bool gstreamer_ = false;
   // GStreamer is starting on a worker thread; cancelled when the chime goes first.
   bool starting_ = false;
@@ -64,8 +64,8 @@ class LaunchChime {
   // The whole file; shared with the buffers GStreamer reads from.
   std::shared_ptr<const std::vector<uint8_t>> chime_;
   GstElement* pipeline_ = nullptr;
-  guint busWatch_ = 0;
-  guint startTimeout_ = 0;
+  guint bus_watch_ = 0;
+  guint start_timeout_ = 0;
   bool playing_ = false;
   // Replies waiting for the playing pipeline to start.
   std::vector<std::function<void(bool)>> waiting_;

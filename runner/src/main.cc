@@ -5,6 +5,7 @@
 
 #include "src/arguments.h"
 #include "engine/embedding.h"
+#include "engine/gobject_ptr.h"
 #include "src/main_window.h"
 #include "src/renderer_choice.h"
 #include "src/window_placement_store.h"
@@ -18,8 +19,8 @@ constexpr int kDefaultHeight = 720;
 struct Runner {
   tilvesen::engine::ProjectDescription project;
   std::unique_ptr<tilvesen::runner::MainWindow> window;
-  std::unique_ptr<tilvesen::runner::WindowPlacementStore> placementStore;
-  int exitCode = 0;
+  std::unique_ptr<tilvesen::runner::WindowPlacementStore> placement_store;
+  int exit_code = 0;
 };
 
 void OnActivate(GtkApplication* application, gpointer data) {
@@ -33,18 +34,18 @@ void OnActivate(GtkApplication* application, gpointer data) {
     }
     return;
   }
-  runner->placementStore =
+  runner->placement_store =
       std::make_unique<tilvesen::runner::WindowPlacementStore>(tilvesen::runner::WindowPlacementStore::DefaultFolder());
-  auto placement = runner->placementStore->Restore(gdk_display_get_default(), kDefaultWidth, kDefaultHeight);
+  auto placement = runner->placement_store->Restore(gdk_display_get_default(), kDefaultWidth, kDefaultHeight);
   runner->window = std::make_unique<tilvesen::runner::MainWindow>(runner->project);
   if (!runner->window->Create(application, "Tilvesen", placement ? placement->width : kDefaultWidth,
                               placement ? placement->height : kDefaultHeight)) {
     runner->window.reset();
-    runner->exitCode = 1;
+    runner->exit_code = 1;
     return;
   }
   runner->window->SetStartMaximized(placement && placement->maximized);
-  runner->placementStore->Track(runner->window->Handle(), placement);
+  runner->placement_store->Track(runner->window->Handle(), placement);
 }
 
 // The session ending, or a plain kill: close the window as the user would, so its state is saved.
@@ -63,17 +64,18 @@ int main(int argc, char** argv) {
 
   // One instance per session: a second start activates the first (which raises its window) and
   // ends with 0. Without a session bus each start runs on its own.
-  GtkApplication* application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
-  g_signal_connect(application, "activate", G_CALLBACK(&OnActivate), &runner);
+  tilvesen::engine::GObjectPtr<GtkApplication> application(
+      gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
+  g_signal_connect(application.get(), "activate", G_CALLBACK(&OnActivate), &runner);
   gtk_window_set_default_icon_name(kApplicationId);
-  guint terminate = g_unix_signal_add(SIGTERM, &OnTerminate, application);
-  guint hangUp = g_unix_signal_add(SIGHUP, &OnTerminate, application);
+  guint terminate = g_unix_signal_add(SIGTERM, &OnTerminate, application.get());
+  guint hangUp = g_unix_signal_add(SIGHUP, &OnTerminate, application.get());
   // The arguments belong to the app, not to GApplication's option parser.
-  int status = g_application_run(G_APPLICATION(application), 0, nullptr);
+  int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
   g_source_remove(terminate);
   g_source_remove(hangUp);
   runner.window.reset();
-  runner.placementStore.reset();
-  g_object_unref(application);
-  return runner.exitCode != 0 ? runner.exitCode : status;
+  runner.placement_store.reset();
+  application.reset();
+  return runner.exit_code != 0 ? runner.exit_code : status;
 }

@@ -20,7 +20,7 @@ bool MainWindow::Create(GtkApplication* application, const std::string& title, i
   gtk_window_set_title(window_, title.c_str());
   // Logical pixels: GTK scales them for the monitor. The window manager places the window.
   gtk_window_set_default_size(window_, width, height);
-  titleBar_ = std::make_unique<TitleBar>(window_);
+  title_bar_ = std::make_unique<TitleBar>(window_);
   overlay_ = GTK_OVERLAY(gtk_overlay_new());
   gtk_window_set_child(window_, GTK_WIDGET(overlay_));
   g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::OnWindowDestroy), this);
@@ -77,7 +77,7 @@ void MainWindow::OnWindowDestroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   g_signal_handlers_disconnect_by_data(self->window_, self);
   self->OnDestroyed();
-  self->titleBar_.reset();
+  self->title_bar_.reset();
   self->window_ = nullptr;
   self->overlay_ = nullptr;
 }
@@ -132,8 +132,8 @@ void MainWindow::FocusView() {
 }
 
 void MainWindow::SetDarkTitleBar(bool dark) {
-  if (titleBar_) {
-    titleBar_->SetDark(dark);
+  if (title_bar_) {
+    title_bar_->SetDark(dark);
   }
 }
 

@@ -34,7 +34,7 @@ class MainWindow final : public host::HostWindow {
 
   GtkWindow* Handle() const { return window_; }
   GtkOverlay* Content() const { return overlay_; }
-  TitleBar* GetTitleBar() const { return titleBar_.get(); }
+  TitleBar* GetTitleBar() const { return title_bar_.get(); }
 
   // What the web view host asks of the window.
   bool IsForeground() const override;
@@ -54,7 +54,7 @@ class MainWindow final : public host::HostWindow {
   bool start_maximized_ = false;
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
-  std::unique_ptr<TitleBar> titleBar_;
+  std::unique_ptr<TitleBar> title_bar_;
   engine::WindowState window_state_;  // as the engine last reported it
   std::unique_ptr<engine::ViewController> view_controller_;
   std::unique_ptr<browser::Backend> browser_backend_;

@@ -1,6 +1,7 @@
 #include "src/title_bar.h"
 
 #include "engine/desktop_appearance_reader.h"
+#include "engine/gobject_ptr.h"
 
 namespace tilvesen::runner {
 namespace {
@@ -18,11 +19,11 @@ void InstallCssOnce() {
     return;
   }
   installed = true;
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, kCss, -1);
-  gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider),
+  // The display keeps the provider.
+  const engine::GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), kCss, -1);
+  gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider.get()),
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
 }
 
 }  // namespace

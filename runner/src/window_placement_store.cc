@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/atomic_file.h"
+#include "engine/gobject_ptr.h"
 
 namespace tilvesen::runner {
 namespace {
@@ -22,11 +23,10 @@ std::vector<ScreenArea> Monitors(GdkDisplay* display) {
   }
   GListModel* monitors = gdk_display_get_monitors(display);
   for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
-    auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+    const engine::GObjectPtr<GdkMonitor> monitor(static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i)));
     GdkRectangle area;
-    gdk_monitor_get_geometry(monitor, &area);
+    gdk_monitor_get_geometry(monitor.get(), &area);
     screens.push_back({area.x, area.y, area.width, area.height});
-    g_object_unref(monitor);
   }
   return screens;
 }

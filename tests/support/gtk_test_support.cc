@@ -96,9 +96,4 @@ bool Rendered::savePng(const std::string& path) const {
   return _texture != nullptr && gdk_texture_save_to_png(_texture, path.c_str());
 }
 
-std::string screenshotPath(const std::string& name) {
-  std::filesystem::create_directories(TILVESEN_SCREENSHOT_DIR);
-  return std::string(TILVESEN_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
 }  // namespace tilvesen::testing

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 #include <functional>
 #include <string>
@@ -47,6 +48,12 @@ class Rendered {
   std::vector<uint8_t> _data;
 };
 
-std::string screenshotPath(const std::string& name);
+#ifdef TILVESEN_SCREENSHOT_DIR
+// Where a test keeps its pictures: the folder its own target names.
+inline std::string screenshotPath(const std::string& name) {
+  std::filesystem::create_directories(TILVESEN_SCREENSHOT_DIR);
+  return std::string(TILVESEN_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+#endif
 
 }  // namespace tilvesen::testing

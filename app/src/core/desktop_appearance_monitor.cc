@@ -6,12 +6,11 @@ namespace tilvesen {
 
 DesktopAppearanceMonitor::DesktopAppearanceMonitor(std::function<void()> changed)
     : _changed(std::move(changed)) {
-  _gtkSettings = gtk_settings_get_default();
-  if (_gtkSettings != nullptr) {
-    g_object_ref(_gtkSettings);
-    _darkHandler = g_signal_connect(_gtkSettings, "notify::gtk-application-prefer-dark-theme",
+  _gtkSettings = engine::RefObject(gtk_settings_get_default());
+  if (_gtkSettings) {
+    _darkHandler = g_signal_connect(_gtkSettings.get(), "notify::gtk-application-prefer-dark-theme",
                                     G_CALLBACK(_onGtkSetting), this);
-    _themeHandler = g_signal_connect(_gtkSettings, "notify::gtk-theme-name", G_CALLBACK(_onGtkSetting), this);
+    _themeHandler = g_signal_connect(_gtkSettings.get(), "notify::gtk-theme-name", G_CALLBACK(_onGtkSetting), this);
     _readGtkSettings();
   }
   _readDesktop();
@@ -24,17 +23,17 @@ DesktopAppearanceMonitor::DesktopAppearanceMonitor(std::function<void()> changed
 
 DesktopAppearanceMonitor::~DesktopAppearanceMonitor() {
   engine::DesktopAppearanceReader::Get().RemoveListener(_listener);
-  if (_gtkSettings != nullptr) {
-    g_signal_handler_disconnect(_gtkSettings, _darkHandler);
-    g_signal_handler_disconnect(_gtkSettings, _themeHandler);
-    g_object_unref(_gtkSettings);
+  if (_gtkSettings) {
+    g_signal_handler_disconnect(_gtkSettings.get(), _darkHandler);
+    g_signal_handler_disconnect(_gtkSettings.get(), _themeHandler);
+    _gtkSettings.reset();
   }
 }
 
 void DesktopAppearanceMonitor::_readGtkSettings() {
   gboolean preferDark = FALSE;
   char* themeName = nullptr;
-  g_object_get(_gtkSettings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &themeName,
+  g_object_get(_gtkSettings.get(), "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &themeName,
                nullptr);
   _settings.gtkPreferDark = preferDark;
   _settings.gtkThemeName = themeName != nullptr ? themeName : "";

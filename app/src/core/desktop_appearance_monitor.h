@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "engine/gobject_ptr.h"
 #include "src/core/theme_selection.h"
 
 namespace tilvesen {
@@ -32,7 +33,7 @@ class DesktopAppearanceMonitor {
   std::function<void()> _changed;
   DesktopSettings _settings;
   DesktopAppearance _last;
-  GtkSettings* _gtkSettings = nullptr;
+  engine::GObjectPtr<GtkSettings> _gtkSettings;
   gulong _darkHandler = 0;
   gulong _themeHandler = 0;
   int _listener = 0;

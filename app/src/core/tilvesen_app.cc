@@ -34,18 +34,16 @@ TilvesenApp::TilvesenApp(std::unique_ptr<AppPreferences> preferences, ScreenBuil
     : _preferences(std::move(preferences)) {
   _state = std::make_unique<TilvesenAppState>(*_preferences, [this] { _rebuild(); });
   _desktop = std::make_unique<DesktopAppearanceMonitor>([this] { _rebuild(); });
-  _frame = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  g_object_ref_sink(_frame);
-  gtk_widget_add_css_class(_frame, "tilvesen-root");
-  gtk_widget_set_hexpand(_frame, TRUE);
-  gtk_widget_set_vexpand(_frame, TRUE);
-  g_signal_connect(_frame, "realize", G_CALLBACK(_onFrameRealized), this);
+  _frame.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))));
+  gtk_widget_add_css_class(_frame.get(), "tilvesen-root");
+  gtk_widget_set_hexpand(_frame.get(), TRUE);
+  gtk_widget_set_vexpand(_frame.get(), TRUE);
+  g_signal_connect(_frame.get(), "realize", G_CALLBACK(_onFrameRealized), this);
 
-  _css = gtk_css_provider_new();
-  _display = gdk_display_get_default();
-  if (_display != nullptr) {
-    g_object_ref(_display);
-    gtk_style_context_add_provider_for_display(_display, GTK_STYLE_PROVIDER(_css),
+  _css.reset(gtk_css_provider_new());
+  _display = engine::RefObject(gdk_display_get_default());
+  if (_display) {
+    gtk_style_context_add_provider_for_display(_display.get(), GTK_STYLE_PROVIDER(_css.get()),
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
   _applyTheme();
@@ -54,22 +52,22 @@ TilvesenApp::TilvesenApp(std::unique_ptr<AppPreferences> preferences, ScreenBuil
   GtkWidget* screen = buildOrFallback([&] { return buildScreen ? buildScreen(*this) : nullptr; }, _localizations);
   gtk_widget_set_hexpand(screen, TRUE);
   gtk_widget_set_vexpand(screen, TRUE);
-  gtk_box_append(GTK_BOX(_frame), screen);
+  gtk_box_append(GTK_BOX(_frame.get()), screen);
 }
 
 TilvesenApp::~TilvesenApp() {
   _state->unmount();
   _listeners.clear();
-  if (_frame != nullptr) {
-    g_signal_handlers_disconnect_by_data(_frame, this);
-    g_object_unref(_frame);
+  if (_frame) {
+    g_signal_handlers_disconnect_by_data(_frame.get(), this);
+    _frame.reset();
   }
   _desktop.reset();
-  if (_display != nullptr) {
-    gtk_style_context_remove_provider_for_display(_display, GTK_STYLE_PROVIDER(_css));
-    g_object_unref(_display);
+  if (_display) {
+    gtk_style_context_remove_provider_for_display(_display.get(), GTK_STYLE_PROVIDER(_css.get()));
+    _display.reset();
   }
-  g_object_unref(_css);
+  _css.reset();
 }
 
 int TilvesenApp::addRebuildListener(std::function<void()> listener) {
@@ -98,7 +96,7 @@ void TilvesenApp::_rebuild() {
 void TilvesenApp::_applyTheme() {
   _theme = selectTheme(_state->themeMode(), _desktop->current());
   const std::string css = _theme.css() + transitionsCss();
-  gtk_css_provider_load_from_data(_css, css.c_str(), -1);
+  gtk_css_provider_load_from_data(_css.get(), css.c_str(), -1);
 }
 
 void TilvesenApp::_applyLanguage() {
@@ -108,8 +106,8 @@ void TilvesenApp::_applyLanguage() {
   // The default reaches dialogs and other windows; the frame's own setting
   // reaches everything below it at once.
   gtk_widget_set_default_direction(direction);
-  if (_frame != nullptr) {
-    gtk_widget_set_direction(_frame, direction);
+  if (_frame) {
+    gtk_widget_set_direction(_frame.get(), direction);
   }
 }
 

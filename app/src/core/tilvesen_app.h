@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/gobject_ptr.h"
 #include "l10n/app_localizations.h"
 #include "src/core/tilvesen_app_state.h"
 #include "src/core/app_theme.h"
@@ -42,7 +43,7 @@ class TilvesenApp {
 
   AppPreferences& preferences() { return *_preferences; }
   // The root frame (owned by the root; the caller may add it to a window).
-  GtkWidget* widget() const { return _frame; }
+  GtkWidget* widget() const { return _frame.get(); }
 
   const AppTheme& theme() const { return _theme; }
   const AppLocalizations& localizations() const { return *_localizations; }
@@ -68,9 +69,9 @@ class TilvesenApp {
   std::unique_ptr<DesktopAppearanceMonitor> _desktop;
   AppTheme _theme;
   const AppLocalizations* _localizations = nullptr;
-  GtkCssProvider* _css = nullptr;
-  GdkDisplay* _display = nullptr;
-  GtkWidget* _frame = nullptr;
+  engine::GObjectPtr<GtkCssProvider> _css;
+  engine::GObjectPtr<GdkDisplay> _display;
+  engine::GObjectPtr<GtkWidget> _frame;
   std::map<int, std::function<void()>> _listeners;
   int _nextListener = 1;
 };

@@ -6,22 +6,19 @@ TilvesenAppState::TilvesenAppState(AppPreferences& preferences, std::function<vo
     : _preferences(preferences),
       _rebuild(std::move(rebuild)),
       _themeMode(preferences.themeMode),
-      _lang(preferences.lang),
-      _self(std::make_shared<TilvesenAppState*>(this)) {}
+      _lang(preferences.lang) {}
 
 TilvesenAppState::~TilvesenAppState() {
   _mounted = false;
-  *_self = nullptr;
+  _alive.revoke();
 }
 
 TilvesenAppState::PageStateHandler TilvesenAppState::onPageState() {
-  std::weak_ptr<TilvesenAppState*> weak = _self;
-  return [weak](const PageState& state) {
-    auto self = weak.lock();
-    if (!self || *self == nullptr) {
+  return [this, alive = _alive.token()](const PageState& state) {
+    if (!alive) {
       return;
     }
-    (*self)->_onPageState(state);
+    _onPageState(state);
   };
 }
 

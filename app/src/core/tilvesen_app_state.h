@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/alive_guard.h"
 #include "src/web_surface/page_state.h"
 #include "src/core/app_preferences.h"
 #include "src/core/theme_preference.h"
@@ -43,8 +43,8 @@ class TilvesenAppState {
   ThemePreference _themeMode;
   std::optional<std::string> _lang;
   bool _mounted = true;
-  // Reports reach this state through it; reset when the state goes.
-  std::shared_ptr<TilvesenAppState*> _self;
+  // Reports reach this state through it; revoked when the state goes.
+  engine::AliveGuard _alive;
 };
 
 }  // namespace tilvesen

@@ -13,7 +13,7 @@ HomeScreenState::HomeScreenState(Parts parts)
 
 HomeScreenState::~HomeScreenState() {
   dispose();
-  _self.reset();
+  _alive.revoke();
 }
 
 void HomeScreenState::setUp() {
@@ -49,11 +49,10 @@ void HomeScreenState::firstFrameShown() {
 
 WebSurfaceCallbacks HomeScreenState::callbacks(std::function<void(const PageState&)> onPageState) {
   // The web surface may report after this state is gone; such reports reach nobody.
-  std::weak_ptr<HomeScreenState*> self = _self;
-  auto with = [self](auto action) {
-    return [self, action](auto&&... args) {
-      if (auto state = self.lock()) {
-        action(**state, args...);
+  auto with = [this, alive = _alive.token()](auto action) {
+    return [this, alive, action](auto&&... args) {
+      if (alive) {
+        action(*this, args...);
       }
     };
   };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/alive_guard.h"
 #include "engine/task.h"
 #include "l10n/app_localizations.h"
 #include "src/home/app_lifecycle.h"
@@ -117,7 +118,7 @@ class HomeScreenState {
   std::unique_ptr<ConnectivityWatcher> _connectivity;
   std::unique_ptr<HideShowListener> _lifecycle;
   SplashGate _splash;
-  std::shared_ptr<HomeScreenState*> _self = std::make_shared<HomeScreenState*>(this);
+  engine::AliveGuard _alive;
   // Declared last: its tasks go first, before the state they use.
   engine::TaskScope _tasks;
 };

@@ -2,23 +2,23 @@
 
 namespace tilvesen {
 
-SystemAnnouncer::SystemAnnouncer() {
-  _node = GTK_WIDGET(g_object_new(GTK_TYPE_BOX, "accessible-role", GTK_ACCESSIBLE_ROLE_ALERT, nullptr));
-  g_object_ref_sink(_node);
-  gtk_widget_set_halign(_node, GTK_ALIGN_START);
-  gtk_widget_set_valign(_node, GTK_ALIGN_START);
-  gtk_widget_set_can_target(_node, FALSE);
-  gtk_widget_set_focusable(_node, FALSE);
+SystemAnnouncer::SystemAnnouncer()
+    : _node(GTK_WIDGET(
+          g_object_ref_sink(g_object_new(GTK_TYPE_BOX, "accessible-role", GTK_ACCESSIBLE_ROLE_ALERT, nullptr)))) {
+  gtk_widget_set_halign(_node.get(), GTK_ALIGN_START);
+  gtk_widget_set_valign(_node.get(), GTK_ALIGN_START);
+  gtk_widget_set_can_target(_node.get(), FALSE);
+  gtk_widget_set_focusable(_node.get(), FALSE);
 }
 
 SystemAnnouncer::~SystemAnnouncer() {
   if (_pending != 0) {
     g_source_remove(_pending);
   }
-  if (GtkWidget* parent = gtk_widget_get_parent(_node); GTK_IS_OVERLAY(parent)) {
-    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), _node);
+  if (GtkWidget* parent = gtk_widget_get_parent(_node.get()); GTK_IS_OVERLAY(parent)) {
+    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), _node.get());
   }
-  g_object_unref(_node);
+  _node.reset();
 }
 
 void SystemAnnouncer::announce(const std::string& text, bool rightToLeft) {
@@ -32,13 +32,13 @@ void SystemAnnouncer::announce(const std::string& text, bool rightToLeft) {
 // the same one twice included, is reported as a change of its own.
 void SystemAnnouncer::_step() {
   if (_named) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(_node), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(_node.get()), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
     _named = false;
   } else if (!_queue.empty()) {
     const auto [text, rightToLeft] = std::move(_queue.front());
     _queue.pop_front();
-    gtk_widget_set_direction(_node, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
-    gtk_accessible_update_property(GTK_ACCESSIBLE(_node), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
+    gtk_widget_set_direction(_node.get(), rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(_node.get()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
     _named = true;
   }
   if (_named && _queue.empty()) {

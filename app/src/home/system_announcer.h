@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/gobject_ptr.h"
+
 namespace tilvesen {
 
 // Speaks a text through the desktop's screen reader: an alert node in the accessibility tree whose
@@ -19,13 +21,13 @@ class SystemAnnouncer {
   SystemAnnouncer& operator=(const SystemAnnouncer&) = delete;
 
   // The node to place anywhere in the window; it takes no room and draws nothing.
-  GtkWidget* widget() const { return _node; }
+  GtkWidget* widget() const { return _node.get(); }
   void announce(const std::string& text, bool rightToLeft);
 
  private:
   void _step();
 
-  GtkWidget* _node;
+  engine::GObjectPtr<GtkWidget> _node;
   // Texts not yet spoken, with their direction.
   std::deque<std::pair<std::string, bool>> _queue;
   bool _named = false;

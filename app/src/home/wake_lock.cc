@@ -32,13 +32,12 @@ void DesktopWakeLock::_onShutdown(GApplication*, gpointer self) { static_cast<De
 
 bool DesktopWakeLock::enable(bool on) {
   if (!on) {
-    if (_cookie != 0 && _application != nullptr) {
-      g_signal_handler_disconnect(_application, _shutdownHandler);
-      gtk_application_uninhibit(_application, _cookie);
-      g_object_unref(_application);
+    if (_cookie != 0 && _application) {
+      g_signal_handler_disconnect(_application.get(), _shutdownHandler);
+      gtk_application_uninhibit(_application.get(), _cookie);
+      _application.reset();
     }
     _cookie = 0;
-    _application = nullptr;
     _shutdownHandler = 0;
     return true;
   }
@@ -54,7 +53,7 @@ bool DesktopWakeLock::enable(bool on) {
   if (_cookie == 0) {
     return false;
   }
-  _application = GTK_APPLICATION(g_object_ref(application));
+  _application = engine::RefObject(application);
   _shutdownHandler = g_signal_connect(application, "shutdown", G_CALLBACK(&DesktopWakeLock::_onShutdown), this);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "engine/gobject_ptr.h"
+
 namespace tilvesen {
 
 // Keeps the display on, or lets the desktop's idle rules apply again.
@@ -31,7 +33,7 @@ class DesktopWakeLock : public WakeLock {
   static void _onShutdown(GApplication* application, gpointer self);
 
   GtkWidget* _anchor;
-  GtkApplication* _application = nullptr;  // the one that holds the cookie
+  engine::GObjectPtr<GtkApplication> _application;  // the one that holds the cookie
   gulong _shutdownHandler = 0;
   guint _cookie = 0;
 };

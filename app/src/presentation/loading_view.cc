@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/gobject_ptr.h"
 #include "l10n/app_localizations.h"
 #include "src/presentation/robot_mascot/background_gradient.h"
 #include "src/presentation/robot_mascot/robot_mascot.h"
@@ -15,6 +16,7 @@
 using tilvesen::BackgroundGradient;
 using tilvesen::Brightness;
 using tilvesen::LoadingView;
+using tilvesen::engine::GObjectPtr;
 
 G_DECLARE_FINAL_TYPE(TilvesenLoadingView, tilvesen_loading_view, TILVESEN, LOADING_VIEW, GtkWidget)
 
@@ -93,12 +95,11 @@ GskRenderNode* makeBackground(Brightness brightness, int width, int height, int 
   GBytes* bytes = g_bytes_new(cairo_image_surface_get_data(image), stride * static_cast<gsize>(rows));
   cairo_surface_destroy(image);
   // Cairo's ARGB32 is GDK's default memory layout.
-  GdkTexture* texture = gdk_memory_texture_new(1, rows, GDK_MEMORY_DEFAULT, bytes, stride);
+  const GObjectPtr<GdkTexture> texture(gdk_memory_texture_new(1, rows, GDK_MEMORY_DEFAULT, bytes, stride));
   g_bytes_unref(bytes);
   const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-  GskRenderNode* node = gsk_texture_node_new(texture, &bounds);
-  g_object_unref(texture);
-  return node;
+  // The node holds a reference of its own.
+  return gsk_texture_node_new(texture.get(), &bounds);
 }
 
 void snapshotLoading(GtkWidget* widget, GtkSnapshot* snapshot) {

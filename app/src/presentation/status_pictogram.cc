@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/gobject_ptr.h"
+
 namespace tilvesen {
 namespace {
 
@@ -15,6 +17,7 @@ std::string utf8(char32_t codepoint) {
 }  // namespace tilvesen
 
 using tilvesen::StatusPictogram;
+using tilvesen::engine::GObjectPtr;
 
 G_DECLARE_FINAL_TYPE(TilvesenStatusPictogram, tilvesen_status_pictogram, TILVESEN, STATUS_PICTOGRAM, GtkWidget)
 
@@ -38,17 +41,17 @@ void measurePictogram(GtkWidget* widget, GtkOrientation, int, int* minimum, int*
 
 void snapshotPictogram(GtkWidget* widget, GtkSnapshot* snapshot) {
   auto* self = TILVESEN_STATUS_PICTOGRAM(widget);
-  PangoLayout* layout = gtk_widget_create_pango_layout(widget, self->glyph);
+  const GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(widget, self->glyph));
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, std::string(StatusPictogram::kFontFamily).c_str());
   pango_font_description_set_absolute_size(font, self->size * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
+  pango_layout_set_font_description(layout.get(), font);
   pango_font_description_free(font);
   // The glyph is a picture: no direction of its own, centred on the widget.
-  pango_layout_set_auto_dir(layout, FALSE);
+  pango_layout_set_auto_dir(layout.get(), FALSE);
   int width = 0;
   int height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
+  pango_layout_get_pixel_size(layout.get(), &width, &height);
   GdkRGBA color;
   gtk_style_context_get_color(gtk_widget_get_style_context(widget), &color);
   const graphene_point_t origin =
@@ -56,9 +59,8 @@ void snapshotPictogram(GtkWidget* widget, GtkSnapshot* snapshot) {
                           static_cast<float>(gtk_widget_get_height(widget) - height) / 2.0f);
   gtk_snapshot_save(snapshot);
   gtk_snapshot_translate(snapshot, &origin);
-  gtk_snapshot_append_layout(snapshot, layout, &color);
+  gtk_snapshot_append_layout(snapshot, layout.get(), &color);
   gtk_snapshot_restore(snapshot);
-  g_object_unref(layout);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/gobject_ptr.h"
 #include "l10n/app_localizations.h"
 
 using tilvesen::UnexpectedErrorView;
+using tilvesen::engine::GObjectPtr;
 
 // A widget that lays out and paints its text itself.
 G_DECLARE_FINAL_TYPE(TilvesenUnexpectedErrorView, tilvesen_unexpected_error_view, TILVESEN, UNEXPECTED_ERROR_VIEW,
@@ -20,25 +22,25 @@ G_DEFINE_FINAL_TYPE(TilvesenUnexpectedErrorView, tilvesen_unexpected_error_view,
 namespace {
 
 // The text at the fixed size, centred, wrapped to `width` when it is positive.
-PangoLayout* createLayout(TilvesenUnexpectedErrorView* self, int width) {
-  PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(self), self->text);
-  PangoFontDescription* font = pango_font_description_copy(
-      pango_context_get_font_description(pango_layout_get_context(layout)));
+GObjectPtr<PangoLayout> createLayout(TilvesenUnexpectedErrorView* self, int width) {
+  GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(GTK_WIDGET(self), self->text));
+  PangoFontDescription* font =
+      pango_font_description_copy(pango_context_get_font_description(pango_layout_get_context(layout.get())));
   pango_font_description_set_absolute_size(font, UnexpectedErrorView::kFontSize * PANGO_SCALE);
   pango_font_description_set_weight(font, PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(font, PANGO_STYLE_NORMAL);
-  pango_layout_set_font_description(layout, font);
+  pango_layout_set_font_description(layout.get(), font);
   pango_font_description_free(font);
   // The theme's text decorations never reach this layout.
   PangoAttrList* attributes = pango_attr_list_new();
   pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_NONE));
   pango_attr_list_insert(attributes, pango_attr_strikethrough_new(FALSE));
-  pango_layout_set_attributes(layout, attributes);
+  pango_layout_set_attributes(layout.get(), attributes);
   pango_attr_list_unref(attributes);
-  pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
+  pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
   if (width > 0) {
-    pango_layout_set_width(layout, width * PANGO_SCALE);
+    pango_layout_set_width(layout.get(), width * PANGO_SCALE);
   }
   return layout;
 }
@@ -50,18 +52,14 @@ void measure(GtkWidget* widget, GtkOrientation orientation, int forSize, int* mi
   *minimumBaseline = -1;
   *naturalBaseline = -1;
   if (orientation == GTK_ORIENTATION_HORIZONTAL) {
-    PangoLayout* layout = createLayout(self, -1);
     int width = 0;
-    pango_layout_get_pixel_size(layout, &width, nullptr);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(createLayout(self, -1).get(), &width, nullptr);
     *minimum = margins;
     *natural = width + margins;
     return;
   }
-  PangoLayout* layout = createLayout(self, forSize > margins ? forSize - margins : -1);
   int height = 0;
-  pango_layout_get_pixel_size(layout, nullptr, &height);
-  g_object_unref(layout);
+  pango_layout_get_pixel_size(createLayout(self, forSize > margins ? forSize - margins : -1).get(), nullptr, &height);
   *minimum = height + margins;
   *natural = *minimum;
 }
@@ -87,9 +85,9 @@ void snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
   if (textWidth <= 0) {
     return;
   }
-  PangoLayout* layout = createLayout(self, textWidth);
+  const GObjectPtr<PangoLayout> layout = createLayout(self, textWidth);
   int textHeight = 0;
-  pango_layout_get_pixel_size(layout, nullptr, &textHeight);
+  pango_layout_get_pixel_size(layout.get(), nullptr, &textHeight);
   const int top = std::max(margin, (height - textHeight) / 2);
   const GdkRGBA color = rgba(UnexpectedErrorView::kTextColor);
   gtk_snapshot_save(snapshot);
@@ -100,10 +98,9 @@ void snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
   gtk_snapshot_push_clip(snapshot, &inner);
   const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>(margin), static_cast<float>(top));
   gtk_snapshot_translate(snapshot, &origin);
-  gtk_snapshot_append_layout(snapshot, layout, &color);
+  gtk_snapshot_append_layout(snapshot, layout.get(), &color);
   gtk_snapshot_pop(snapshot);
   gtk_snapshot_restore(snapshot);
-  g_object_unref(layout);
 }
 
 }  // namespace

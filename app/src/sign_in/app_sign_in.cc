@@ -14,7 +14,7 @@ AppSignIn::AppSignIn(UrlLauncher& launcher, ActivateWindow activateWindow, Loopb
     : _launcher(launcher), _activateWindow(std::move(activateWindow)), _limits(limits) {}
 
 AppSignIn::~AppSignIn() {
-  *_alive = false;
+  _alive.revoke();
   if (_receiver) {
     _receiver->cancel();
   }
@@ -31,7 +31,7 @@ engine::Task<std::optional<SignInResult>> AppSignIn::signIn(LoopbackPage page) {
 
 engine::Task<std::optional<SignInResult>> AppSignIn::_signInWindows(LoopbackPage page) {
   // A sign-in still waiting when this object goes touches none of it afterwards.
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::AliveGuard::Token alive = _alive.token();
   std::shared_ptr<LoopbackReceiver> receiver;
   std::optional<SignInResult> result;
   try {
@@ -42,12 +42,12 @@ engine::Task<std::optional<SignInResult>> AppSignIn::_signInWindows(LoopbackPage
     const int port = receiver->start();
     std::string signInPage = WebConfig::signInPage(pkce.codeChallenge, port, state);
     const bool opened = co_await _launcher.launch(std::move(signInPage));
-    if (opened && *alive) {
+    if (opened && alive) {
       const std::optional<std::string> url = co_await receiver->result();
-      if (*alive && _activateWindow) {
+      if (alive && _activateWindow) {
         co_await _activateWindow();
       }
-      if (*alive) {
+      if (alive) {
         result = codeFrom(url, pkce, state);
       }
     }
@@ -58,7 +58,7 @@ engine::Task<std::optional<SignInResult>> AppSignIn::_signInWindows(LoopbackPage
   if (receiver) {
     receiver->cancel();
   }
-  if (!*alive) {
+  if (!alive) {
     co_return std::nullopt;
   }
   if (_receiver == receiver) {

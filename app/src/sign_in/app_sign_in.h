@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/alive_guard.h"
 #include "engine/task.h"
 #include "src/sign_in/loopback_page.h"
 #include "src/sign_in/loopback_receiver.h"
@@ -51,7 +52,7 @@ class AppSignIn {
   ActivateWindow _activateWindow;
   LoopbackLimits _limits;
   std::shared_ptr<LoopbackReceiver> _receiver;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::AliveGuard _alive;
 };
 
 }  // namespace tilvesen

@@ -57,7 +57,7 @@ LoopbackReceiver::~LoopbackReceiver() {
   }
   for (Connection& connection : _connections) {
     removeSource(connection.deadline);
-    g_object_unref(connection.message);
+    connection.message.reset();
   }
 }
 
@@ -97,8 +97,7 @@ void LoopbackReceiver::_onRequestStarted(SoupServer*, SoupServerMessage* message
     // The oldest is the likeliest to be stalling; the browser's redirect arrives whole at once.
     receiver->_cutOff(receiver->_connections.front());
   }
-  Connection& connection = receiver->_connections.emplace_back(Connection{receiver, message});
-  g_object_ref(message);
+  Connection& connection = receiver->_connections.emplace_back(Connection{receiver, engine::RefObject(message)});
   connection.deadline = addTimeout(receiver->_limits.requestDeadline, &LoopbackReceiver::_onDeadline, &connection);
 }
 
@@ -191,7 +190,7 @@ void LoopbackReceiver::_handle(SoupServerMessage* message) {
 }
 
 void LoopbackReceiver::_cutOff(Connection& connection) {
-  SoupServerMessage* message = connection.message;
+  SoupServerMessage* message = connection.message.get();
   if (GSocket* socket = soup_server_message_get_socket(message)) {
     // The server sees the end of the stream and drops the connection in its own time.
     g_socket_shutdown(socket, TRUE, TRUE, nullptr);
@@ -201,9 +200,9 @@ void LoopbackReceiver::_cutOff(Connection& connection) {
 
 void LoopbackReceiver::_forget(SoupServerMessage* message) {
   for (auto it = _connections.begin(); it != _connections.end(); ++it) {
-    if (it->message == message) {
+    if (it->message.get() == message) {
       removeSource(it->deadline);
-      g_object_unref(it->message);
+      it->message.reset();
       _connections.erase(it);
       return;
     }

@@ -71,7 +71,7 @@ class LoopbackReceiver {
  private:
   struct Connection {
     LoopbackReceiver* owner;
-    SoupServerMessage* message;  // one reference held
+    engine::GObjectPtr<SoupServerMessage> message;
     guint deadline = 0;
   };
 

@@ -56,19 +56,16 @@ class Session {
  public:
   explicit Session(const ManifestClient::Options& options) : _session(soup_session_new()) {
     if (options.tlsDatabase) {
-      soup_session_set_tls_database(_session, options.tlsDatabase.get());
+      soup_session_set_tls_database(_session.get(), options.tlsDatabase.get());
     }
   }
-  ~Session() {
-    soup_session_abort(_session);
-    g_object_unref(_session);
-  }
+  ~Session() { soup_session_abort(_session.get()); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
-  SoupSession* get() const { return _session; }
+  SoupSession* get() const { return _session.get(); }
 
  private:
-  SoupSession* _session;
+  engine::GObjectPtr<SoupSession> _session;
 };
 
 [[noreturn]] void fail(GError* error, const Deadline& deadline) {

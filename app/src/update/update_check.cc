@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/gobject_ptr.h"
 #include "l10n/app_localizations.h"
 #include "src/core/tilvesen_app.h"
 #include "src/update/minimum_version.h"
@@ -20,14 +21,13 @@ class UpdateCheck::Screen {
 
   // The layer, while it is still in a window; null otherwise.
   GtkOverlay* onScreen() {
-    auto* context = static_cast<GtkOverlay*>(g_weak_ref_get(&_context));
-    if (context == nullptr) {
+    const engine::GObjectPtr<GtkOverlay> context(static_cast<GtkOverlay*>(g_weak_ref_get(&_context)));
+    if (!context) {
       return nullptr;
     }
     // The window holds the layer while it is in one; this reference is only for the question.
-    const bool shown = gtk_widget_get_root(GTK_WIDGET(context)) != nullptr;
-    g_object_unref(context);
-    return shown ? context : nullptr;
+    const bool shown = gtk_widget_get_root(GTK_WIDGET(context.get())) != nullptr;
+    return shown ? context.get() : nullptr;
   }
 
  private:
@@ -166,10 +166,10 @@ engine::Task<void> UpdateCheck::_insist(Screen& screen, const Offer& offer, cons
     co_return;
   }
   const AppLocalizations& texts = _root.localizations();
-  auto press = [this, alive = std::weak_ptr<UpdateCheck*>(_self), url = offer.downloadUrl] {
+  auto press = [this, alive = _alive.token(), url = offer.downloadUrl] {
     // One download request at a time; the button works again once it has finished. The dialog may
     // outlive the check; then the button does nothing.
-    if (alive.expired() || _downloading) {
+    if (!alive || _downloading) {
       return;
     }
     _downloading = true;

@@ -3,10 +3,10 @@
 #include <gtk/gtk.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/alive_guard.h"
 #include "engine/task.h"
 #include "src/core/package_info.h"
 #include "src/update/manifest_client.h"
@@ -66,7 +66,7 @@ class UpdateCheck {
   bool _running = false;
   bool _downloading = false;
   // What a dialog's button holds to know that the check is still there.
-  std::shared_ptr<UpdateCheck*> _self = std::make_shared<UpdateCheck*>(this);
+  engine::AliveGuard _alive;
   // Declared last: pending downloads go before anything they use.
   engine::TaskScope _downloads;
 };

@@ -94,11 +94,10 @@ struct UpdateDialog::State {
       gtk_widget_set_can_focus(widget.get(), TRUE);
     }
     blocked.clear();
-    if (GtkWidget* focus = static_cast<GtkWidget*>(g_weak_ref_get(&previousFocus))) {
-      if (gtk_widget_get_root(focus) != nullptr) {
-        gtk_widget_grab_focus(focus);
+    if (const engine::GObjectPtr<GtkWidget> focus(static_cast<GtkWidget*>(g_weak_ref_get(&previousFocus))); focus) {
+      if (gtk_widget_get_root(focus.get()) != nullptr) {
+        gtk_widget_grab_focus(focus.get());
       }
-      g_object_unref(focus);
     }
     if (waiter && resumeSource == 0) {
       resumeSource = g_idle_add(&State::resume, this);

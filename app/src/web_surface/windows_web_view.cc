@@ -5,19 +5,19 @@ namespace tilvesen {
 WindowsWebView::WindowsWebView(WindowsWebViewState::Environment environment, WebSurfaceCallbacks callbacks)
     : _placeholder(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)))),
       _state(std::make_unique<WindowsWebViewState>(std::move(environment), std::move(callbacks))) {
-  gtk_widget_set_name(_placeholder, "web-surface");
-  gtk_widget_set_hexpand(_placeholder, TRUE);
-  gtk_widget_set_vexpand(_placeholder, TRUE);
-  gtk_widget_set_can_focus(_placeholder, FALSE);
+  gtk_widget_set_name(_placeholder.get(), "web-surface");
+  gtk_widget_set_hexpand(_placeholder.get(), TRUE);
+  gtk_widget_set_vexpand(_placeholder.get(), TRUE);
+  gtk_widget_set_can_focus(_placeholder.get(), FALSE);
   _state->attach();
-  g_signal_connect(_placeholder, "map", G_CALLBACK(&WindowsWebView::_onMap), this);
+  g_signal_connect(_placeholder.get(), "map", G_CALLBACK(&WindowsWebView::_onMap), this);
 }
 
 WindowsWebView::~WindowsWebView() {
   _stopWaiting();
-  g_signal_handlers_disconnect_by_data(_placeholder, this);
+  g_signal_handlers_disconnect_by_data(_placeholder.get(), this);
   _state.reset();
-  g_object_unref(_placeholder);
+  _placeholder.reset();
 }
 
 void WindowsWebView::_onMap(GtkWidget* widget, gpointer data) {
@@ -29,7 +29,7 @@ void WindowsWebView::_onMap(GtkWidget* widget, gpointer data) {
   if (clock == nullptr) {
     return;
   }
-  self->_clock = GDK_FRAME_CLOCK(g_object_ref(clock));
+  self->_clock = engine::RefObject(clock);
   self->_paintHandler = g_signal_connect(clock, "after-paint", G_CALLBACK(&WindowsWebView::_onAfterPaint), self);
   // A frame that contains the view is drawn soon.
   gtk_widget_queue_draw(widget);
@@ -42,10 +42,9 @@ void WindowsWebView::_onAfterPaint(GdkFrameClock*, gpointer data) {
 }
 
 void WindowsWebView::_stopWaiting() {
-  if (_clock != nullptr) {
-    g_signal_handler_disconnect(_clock, _paintHandler);
-    g_object_unref(_clock);
-    _clock = nullptr;
+  if (_clock) {
+    g_signal_handler_disconnect(_clock.get(), _paintHandler);
+    _clock.reset();
     _paintHandler = 0;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/gobject_ptr.h"
 #include "src/web_surface/windows_web_view_state.h"
 
 namespace tilvesen {
@@ -19,7 +20,7 @@ class WindowsWebView {
   WindowsWebView(const WindowsWebView&) = delete;
   WindowsWebView& operator=(const WindowsWebView&) = delete;
 
-  GtkWidget* widget() const { return _placeholder; }
+  GtkWidget* widget() const { return _placeholder.get(); }
   WindowsWebViewState& state() { return *_state; }
 
  private:
@@ -27,9 +28,9 @@ class WindowsWebView {
   static void _onAfterPaint(GdkFrameClock* clock, gpointer self);
   void _stopWaiting();
 
-  GtkWidget* _placeholder = nullptr;
+  engine::GObjectPtr<GtkWidget> _placeholder;
   std::unique_ptr<WindowsWebViewState> _state;
-  GdkFrameClock* _clock = nullptr;
+  engine::GObjectPtr<GdkFrameClock> _clock;
   gulong _paintHandler = 0;
 };
 

@@ -152,7 +152,7 @@ WindowsWebViewState::WindowsWebViewState(Environment environment, WebSurfaceCall
 }
 
 WindowsWebViewState::~WindowsWebViewState() {
-  *_alive = false;
+  _alive.revoke();
   detach();
 }
 
@@ -196,7 +196,7 @@ void WindowsWebViewState::create() {
 }
 
 engine::Task<void> WindowsWebViewState::_create() {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::AliveGuard::Token alive = _alive.token();
   const Brightness brightness = _environment.brightness ? _environment.brightness() : Brightness::light;
   const std::string& suffix = UserAgent::applicationSuffix();
   const bool clearCache = WebViewCache::takeClearRequest(_environment.preferences);
@@ -213,7 +213,7 @@ engine::Task<void> WindowsWebViewState::_create() {
   };
   engine::CallMethod call(_channel, "create", EncodableValue(std::move(arguments)));
   const MethodReply reply = co_await call;
-  if (!*alive) {
+  if (!alive) {
     co_return;
   }
   switch (reply.kind) {
@@ -361,14 +361,14 @@ engine::Task<void> WindowsWebViewState::_openOnDevice(std::string url) {
   if (!isOpenableScheme(lowerScheme(url))) {
     co_return;
   }
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::AliveGuard::Token alive = _alive.token();
   bool opened = false;
   try {
     opened = co_await _environment.launcher.launch(std::move(url));
   } catch (...) {
     opened = false;
   }
-  if (opened || !*alive || !_onScreen() || !_environment.localizations) {
+  if (opened || !alive || !_onScreen() || !_environment.localizations) {
     co_return;
   }
   const std::string notice(_environment.localizations().linkOpenFailedNotice());
@@ -378,9 +378,9 @@ engine::Task<void> WindowsWebViewState::_openOnDevice(std::string url) {
 }
 
 engine::Task<void> WindowsWebViewState::_onWebMessage(std::string json) {
-  const std::shared_ptr<bool> alive = _alive;
+  const engine::AliveGuard::Token alive = _alive.token();
   std::optional<std::string> reply = co_await _bridge.respond(std::move(json));
-  if (!reply || !*alive) {
+  if (!reply || !alive) {
     co_return;
   }
   EncodableValue arguments(EncodableMap{{EncodableValue("json"), EncodableValue(std::move(*reply))}});

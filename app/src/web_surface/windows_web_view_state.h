@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/alive_guard.h"
 #include "engine/binary_messenger.h"
 #include "engine/encodable_value.h"
 #include "engine/method_channel.h"
@@ -95,7 +95,7 @@ class WindowsWebViewState final : public WebSurfaceController {
   std::optional<Brightness> _brightness;
   std::string _textsLanguage;
   // Cleared when the state goes: suspended work checks it after every wait.
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::AliveGuard _alive;
 };
 
 }  // namespace tilvesen

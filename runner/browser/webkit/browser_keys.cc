@@ -41,8 +41,15 @@ bool IsTakenBeforePage(KeyCommand command) {
 // Set on the view from the key until its dialog closes: one dialog at a time.
 constexpr char kPrinting[] = "tilvesen-printing";
 
+using ViewRef = engine::GObjectPtr<WebKitWebView>;
+
+// Takes back the reference the operation kept of itself while it printed, and drops it.
+void OnPrintFinished(WebKitPrintOperation* operation) {
+  engine::GObjectPtr<WebKitPrintOperation> finished(operation);
+}
+
 gboolean RunPrintDialog(gpointer data) {
-  auto* view = WEBKIT_WEB_VIEW(data);
+  WebKitWebView* view = static_cast<ViewRef*>(data)->get();
   struct Done {
     WebKitWebView* view;
     ~Done() { g_object_set_data(G_OBJECT(view), kPrinting, nullptr); }
@@ -55,8 +62,7 @@ gboolean RunPrintDialog(gpointer data) {
   // Returns once the dialog is closed; printing then goes on until "finished".
   if (webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(root)) ==
       WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-    g_signal_connect(operation.release(), "finished",
-                     G_CALLBACK(+[](WebKitPrintOperation* op) { g_object_unref(op); }), nullptr);
+    g_signal_connect(operation.release(), "finished", G_CALLBACK(OnPrintFinished), nullptr);
   }
   return G_SOURCE_REMOVE;
 }
@@ -134,7 +140,8 @@ bool BrowserKeys::Run(KeyCommand command) {
         break;
       }
       g_object_set_data(G_OBJECT(view), kPrinting, GINT_TO_POINTER(1));
-      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunPrintDialog, g_object_ref(view), g_object_unref);
+      g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunPrintDialog, new ViewRef(engine::RefObject(view)),
+                      [](gpointer data) { delete static_cast<ViewRef*>(data); });
       break;
     case KeyCommand::Find:
       return find_();

@@ -3,7 +3,6 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
-#include <memory>
 #include <utility>
 
 #include "browser/webkit/download_folder.h"
@@ -28,7 +27,8 @@ std::string MimeType(WebKitDownload* download) {
 }  // namespace
 
 struct DownloadSaver::Saving {
-  std::weak_ptr<DownloadSaver*> saver;
+  DownloadSaver* saver;
+  engine::AliveGuard::Token alive;
   std::string path;  // the reserved file, once there is one
   std::string name;
   std::string folder;
@@ -36,9 +36,7 @@ struct DownloadSaver::Saving {
 };
 
 DownloadSaver::DownloadSaver(WebKitNetworkSession* session, std::string folder)
-    : session_(engine::RefObject(session)),
-      folder_(std::move(folder)),
-      self_(std::make_shared<DownloadSaver*>(this)) {
+    : session_(engine::RefObject(session)), folder_(std::move(folder)) {
   started_ = g_signal_connect(session, "download-started", G_CALLBACK(OnStarted), this);
 }
 
@@ -52,7 +50,7 @@ void DownloadSaver::StopListening(WebKitWebView* view) { listeners_.erase(view);
 
 void DownloadSaver::OnStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
   auto* self = static_cast<DownloadSaver*>(data);
-  auto* saving = new Saving{self->self_, {}, {}, {}, false};
+  auto* saving = new Saving{self, self->alive_.token(), {}, {}, {}, false};
   g_object_set_data_full(G_OBJECT(download), kSavingKey, saving,
                          [](gpointer p) { delete static_cast<Saving*>(p); });
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), saving);
@@ -64,16 +62,15 @@ void DownloadSaver::OnStarted(WebKitNetworkSession*, WebKitDownload* download, g
 gboolean DownloadSaver::OnDecideDestination(WebKitDownload* download, const char* suggested,
                                             gpointer data) {
   auto* saving = static_cast<Saving*>(data);
-  const auto saver = saving->saver.lock();
   WebKitURIRequest* request = webkit_download_get_request(download);
   saving->name =
       DownloadNameFor(request != nullptr ? Text(webkit_uri_request_get_uri(request)) : "",
                       Text(suggested), MimeType(download));
-  if (!saver) {
+  if (!saving->alive) {
     webkit_download_cancel(download);
     return TRUE;
   }
-  saving->folder = (*saver)->Folder();
+  saving->folder = saving->saver->Folder();
   const auto path = ReserveDownloadFile(saving->folder, saving->name, kEngineWorkingSuffix);
   if (!path) {
     webkit_download_cancel(download);
@@ -96,9 +93,9 @@ void DownloadSaver::OnFailed(WebKitDownload* download, GError*, gpointer data) {
   if (saving->name.empty()) {
     saving->name = SafeDownloadName("", MimeType(download));
   }
-  if (const auto saver = saving->saver.lock(); saver && !saving->told) {
+  if (saving->alive && !saving->told) {
     saving->told = true;
-    (*saver)->Tell(download, *saving, false);
+    saving->saver->Tell(download, *saving, false);
   }
 }
 
@@ -110,9 +107,9 @@ void DownloadSaver::OnFinished(WebKitDownload* download, gpointer data) {
   }
   // Whatever mode the engine gave it, a downloaded file never runs by a click.
   g_chmod(saving->path.c_str(), 0644);
-  if (const auto saver = saving->saver.lock()) {
+  if (saving->alive) {
     saving->told = true;
-    (*saver)->Tell(download, *saving, true);
+    saving->saver->Tell(download, *saving, true);
   }
 }
 

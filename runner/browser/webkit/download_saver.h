@@ -7,10 +7,10 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "browser/browser_types.h"
+#include "engine/alive_guard.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
@@ -44,8 +44,8 @@ class DownloadSaver {
   std::string folder_;
   gulong started_ = 0;
   std::map<WebKitWebView*, Listener> listeners_;
-  // Alive as long as the saver: each download's handlers reach the saver through it.
-  std::shared_ptr<DownloadSaver*> self_;
+  // Alive as long as the saver: each download's handlers reach the saver only while it is.
+  engine::AliveGuard alive_;
 };
 
 }  // namespace tilvesen::browser

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/gobject_ptr.h"
 #include "src/presentation/robot_mascot/mascot_frames.h"
 #include "src/presentation/robot_mascot/robot_painter.h"
 
 using tilvesen::RobotMascot;
 using tilvesen::RobotPainter;
+using tilvesen::engine::GObjectPtr;
 
 G_DECLARE_FINAL_TYPE(TilvesenRobotMascot, tilvesen_robot_mascot, TILVESEN, ROBOT_MASCOT, GtkWidget)
 
@@ -181,9 +183,8 @@ void snapshotMascot(GtkWidget* widget, GtkSnapshot* snapshot) {
     cairo_surface_destroy(image);
     return;
   }
-  GdkTexture* frame = self->frames->draw(width, height, scale, paint);
-  gtk_snapshot_append_texture(snapshot, frame, &bounds);
-  g_object_unref(frame);
+  const GObjectPtr<GdkTexture> frame(self->frames->draw(width, height, scale, paint));
+  gtk_snapshot_append_texture(snapshot, frame.get(), &bounds);
 }
 
 void mapMascot(GtkWidget* widget) {
