@@ -4,6 +4,8 @@
   atspi.py window TITLE [--timeout S]   an application has a top-level window named TITLE
   atspi.py name TEXT [--timeout S]      some accessible object's name or description is TEXT
   atspi.py dump [--timeout S]           prints the tree, for debugging
+  atspi.py browser shown|hidden [--timeout S]
+                                        some web page is (or none is) shown in a browser
   atspi.py tree                         prints "<depth> <role> | <name>" for every node
   atspi.py press NAME [--timeout S]     presses the button named NAME (its first action)
   atspi.py gone TEXT [--timeout S]      no accessible object's name or description is TEXT
@@ -102,6 +104,39 @@ def dump():
     return True
 
 
+def browser_shown():
+    """Some web page is shown: the container the browser puts its web view in is showing.
+
+    The web view is the nearest named node above the page's document, seen from the top (the
+    document's own parent chain runs through the web process); the runner hides the view's
+    container while the app covers the browser, and the view's own state does not say so.
+    """
+    def visit(node, path, budget):
+        if node is None or len(path) > MAX_DEPTH or budget[0] <= 0:
+            return False
+        budget[0] -= 1
+        try:
+            if node.get_role() == Atspi.Role.DOCUMENT_WEB:
+                named = [i for i, above in enumerate(path) if above.get_name()]
+                if named and named[-1] > 0:
+                    holder = path[named[-1] - 1]
+                    return holder.get_state_set().contains(Atspi.StateType.SHOWING)
+                return False
+            count = node.get_child_count()
+        except Exception:
+            return False
+        for i in range(count):
+            try:
+                child = node.get_child_at_index(i)
+            except Exception:
+                continue
+            if visit(child, path + [node], budget):
+                return True
+        return False
+
+    return visit(Atspi.get_desktop(0), [], [MAX_NODES])
+
+
 def tree():
     """One node a line: its depth, role and name, for tests that check the tree's shape."""
     for depth, node in walk(Atspi.get_desktop(0)):
@@ -179,6 +214,10 @@ def main(argv):
         check = lambda: press(rest[0])  # noqa: E731
     elif command == "dump" and not rest:
         return 0 if dump() else 1
+    elif command == "browser" and rest == ["shown"]:
+        check = browser_shown
+    elif command == "browser" and rest == ["hidden"]:
+        check = lambda: not browser_shown()  # noqa: E731
     elif command == "tree" and not rest:
         return 0 if tree() else 1
     elif command == "announcements" and not rest:
