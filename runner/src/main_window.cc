@@ -182,9 +182,16 @@ void MainWindow::BringToFront() {
 }
 
 void MainWindow::FocusView() {
-  if (view_controller_ && view_controller_->GetView() != nullptr) {
-    GrabFirstFocus(view_controller_->GetView());
+  if (!view_controller_ || view_controller_->GetView() == nullptr) {
+    return;
   }
+  // The app's own choice stands (a status screen's button): only a keyboard that is elsewhere moves.
+  GtkWidget* view = view_controller_->GetView();
+  GtkWidget* focus = window_ != nullptr ? gtk_window_get_focus(window_) : nullptr;
+  if (focus != nullptr && (focus == view || gtk_widget_is_ancestor(focus, view))) {
+    return;
+  }
+  GrabFirstFocus(view);
 }
 
 void MainWindow::SetDarkTitleBar(bool dark) {

@@ -247,6 +247,8 @@ GtkWidget* StatusView::create(const LoadError& error, const AppLocalizations& lo
   GtkWidget* view = gtk_scrolled_window_new(nullptr, nullptr);
   addClasses(view, {"tilvesen-screen", "status-view"});
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(view), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+  // GTK 3 lets a scrolled window take the keyboard itself; the screen's first stop is its button.
+  gtk_widget_set_can_focus(view, FALSE);
   gtk_container_add(GTK_CONTAINER(view), viewport);
   gtk_widget_set_hexpand(view, TRUE);
   gtk_widget_set_vexpand(view, TRUE);

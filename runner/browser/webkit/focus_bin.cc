@@ -64,6 +64,9 @@ GtkWidget* FocusBinNew(GtkWidget* child) {
   // Only a holder of the page: no object of its own for screen readers, and no name.
   atk_object_set_role(gtk_widget_get_accessible(bin), ATK_ROLE_FILLER);
   gtk_container_add(GTK_CONTAINER(bin), child);
+  // The page's object is an ATK socket, not a widget's own object, and learns its parent from no
+  // one else: without one, a screen reader takes it for a dead object and ignores its focus.
+  atk_object_set_parent(gtk_widget_get_accessible(child), gtk_widget_get_accessible(bin));
   gtk_widget_show(child);
   gtk_widget_show(bin);
   return bin;
