@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 // After benchmark: see the header.
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,12 +51,19 @@ WebKitWebView* FindWebView(GtkWidget* widget) {
   if (WEBKIT_IS_WEB_VIEW(widget)) {
     return WEBKIT_WEB_VIEW(widget);
   }
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
-    if (WebKitWebView* found = FindWebView(child)) {
-      return found;
-    }
+  WebKitWebView* found = nullptr;
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+          auto* result = static_cast<WebKitWebView**>(data);
+          if (*result == nullptr) {
+            *result = FindWebView(child);
+          }
+        },
+        &found);
   }
-  return nullptr;
+  return found;
 }
 
 // The runner's host and the app's state on one hub, in one window, showing a page of the main origin.
@@ -102,16 +109,16 @@ class Surface {
 
  private:
   bool Start() {
-    if (!gtk_init_check()) {
+    if (!gtk_init_check(nullptr, nullptr)) {
       return false;
     }
     dir_ = std::filesystem::temp_directory_path() / ("tilvesen-bridge-bench-" + std::to_string(getpid()));
-    window_ = GTK_WINDOW(gtk_window_new());
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_default_size(window_, 1280, 720);
     overlay_ = GTK_OVERLAY(gtk_overlay_new());
-    gtk_overlay_set_child(overlay_, gtk_label_new("view"));
-    gtk_window_set_child(window_, GTK_WIDGET(overlay_));
-    gtk_window_present(window_);
+    gtk_container_add(GTK_CONTAINER(overlay_), gtk_label_new("view"));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
+    gtk_widget_show_all(GTK_WIDGET(window_));
     backend_ = std::make_unique<tilvesen::browser::BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
     host_ = std::make_unique<tilvesen::host::WebViewHost>(
         *backend_, hostWindow_, hub_.RunnerSide(),

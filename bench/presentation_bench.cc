@@ -1,6 +1,6 @@
 // The loading screen's cost: one painter frame, and the CPU the loading view uses while it
 // animates against a bare Cairo stand-in of the same size, then that nothing runs once it is gone.
-// The view benchmarks need an X display (run under xvfb-run); GSK_RENDERER picks the renderer.
+// The view benchmarks need an X display (run under xvfb-run); GTK 3 draws them with Cairo.
 #include <benchmark/benchmark.h>
 // After benchmark: see the header.
 #include <cairo.h>
@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/gobject_ptr.h"
 #include "l10n/app_localizations.h"
 #include "src/presentation/robot_mascot/robot_mascot.h"
 #include "src/presentation/robot_mascot/robot_painter.h"
@@ -98,8 +100,10 @@ struct StandIn {
   double t = 0;
 };
 
-void drawStandIn(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+gboolean drawStandIn(GtkWidget* widget, cairo_t* cr, gpointer data) {
   const double t = static_cast<StandIn*>(data)->t;
+  const int width = gtk_widget_get_allocated_width(widget);
+  const int height = gtk_widget_get_allocated_height(widget);
   for (int i = 0; i < 40; ++i) {
     const double x = width * (0.5 + 0.4 * std::sin(2 * M_PI * (t + i / 40.0)));
     const double y = height * (0.5 + 0.4 * std::cos(2 * M_PI * (2 * t + i / 17.0)));
@@ -112,6 +116,7 @@ void drawStandIn(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer d
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
   }
+  return FALSE;
 }
 
 gboolean tickStandIn(GtkWidget* widget, GdkFrameClock* clock, gpointer data) {
@@ -126,21 +131,29 @@ gboolean tickStandIn(GtkWidget* widget, GdkFrameClock* clock, gpointer data) {
 }
 
 GtkWindow* showWindow(GtkWidget* child) {
-  GtkWindow* window = GTK_WINDOW(gtk_window_new());
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_default_size(window, 1280, 720);
-  gtk_window_set_child(window, child);
+  gtk_widget_show(child);
+  gtk_container_add(GTK_CONTAINER(window), child);
   gtk_window_present(window);
   iterateFor(std::chrono::milliseconds(500));
   return window;
 }
 
-const char* rendererName() {
-  const char* name = g_getenv("GSK_RENDERER");
-  return name != nullptr ? name : "default";
+// Every child, the container's own parts included.
+std::vector<GtkWidget*> childrenOf(GtkWidget* widget) {
+  std::vector<GtkWidget*> children;
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) { static_cast<std::vector<GtkWidget*>*>(data)->push_back(child); },
+        &children);
+  }
+  return children;
 }
 
 void BM_LoadingViewCpu(benchmark::State& state) {
-  if (!gtk_init_check()) {
+  if (!gtk_init_check(nullptr, nullptr)) {
     state.SkipWithError("no display; run under xvfb-run");
     return;
   }
@@ -148,30 +161,30 @@ void BM_LoadingViewCpu(benchmark::State& state) {
     // The stand-in first, then the loading view, in the same run.
     StandIn standIn;
     GtkWidget* area = gtk_drawing_area_new();
-    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area), 330);
-    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), 286);
+    gtk_widget_set_size_request(area, 330, 286);
     gtk_widget_set_halign(area, GTK_ALIGN_CENTER);
     gtk_widget_set_valign(area, GTK_ALIGN_CENTER);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), drawStandIn, &standIn, nullptr);
+    g_signal_connect(area, "draw", G_CALLBACK(drawStandIn), &standIn);
     gtk_widget_add_tick_callback(area, tickStandIn, &standIn, nullptr);
     GtkWindow* standInWindow = showWindow(area);
     const double standInShare = cpuShare(std::chrono::milliseconds(3000));
-    gtk_window_destroy(standInWindow);
+    gtk_widget_destroy(GTK_WIDGET(standInWindow));
     iterateFor(std::chrono::milliseconds(300));
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     GtkWidget* view =
         tilvesen::LoadingView::create(tilvesen::Brightness::light, tilvesen::lookupAppLocalizations("en"), [] {});
-    if (GdkTexture* logo = gdk_texture_new_from_filename(TILVESEN_LOGO_PATH, nullptr)) {
-      tilvesen::RobotMascot::setLogo(gtk_widget_get_first_child(view), logo);
-      g_object_unref(logo);
+    const tilvesen::engine::GObjectPtr<GdkPixbuf> logo(gdk_pixbuf_new_from_file(TILVESEN_LOGO_PATH, nullptr));
+    const std::vector<GtkWidget*> parts = childrenOf(view);
+    if (logo && !parts.empty()) {
+      // The mascot comes first.
+      tilvesen::RobotMascot::setLogo(parts.front(), logo.get());
     }
-    gtk_box_append(GTK_BOX(box), view);
+    gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
     GtkWindow* window = showWindow(box);
     const double viewShare = cpuShare(std::chrono::milliseconds(3000));
     // Where it goes: the same with the spinner still, the mascot alone animating.
-    for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
+    for (GtkWidget* child : parts) {
       if (GTK_IS_SPINNER(child)) {
         gtk_spinner_stop(GTK_SPINNER(child));
       }
@@ -179,10 +192,10 @@ void BM_LoadingViewCpu(benchmark::State& state) {
     iterateFor(std::chrono::milliseconds(200));
     const double mascotShare = cpuShare(std::chrono::milliseconds(3000));
     // Gone from the window, which stays: nothing may tick or redraw any more.
-    gtk_box_remove(GTK_BOX(box), view);
+    gtk_container_remove(GTK_CONTAINER(box), view);
     iterateFor(std::chrono::milliseconds(300));
     const double goneShare = cpuShare(std::chrono::milliseconds(2000));
-    gtk_window_destroy(window);
+    gtk_widget_destroy(GTK_WIDGET(window));
     iterateFor(std::chrono::milliseconds(200));
 
     state.SetIterationTime(3.0);
@@ -191,7 +204,6 @@ void BM_LoadingViewCpu(benchmark::State& state) {
     state.counters["mascot_only_cpu_percent"] = 100 * mascotShare;
     state.counters["ratio"] = standInShare > 0 ? viewShare / standInShare : 0;
     state.counters["gone_cpu_percent"] = 100 * goneShare;
-    state.SetLabel(std::string("renderer ") + rendererName());
     if (goneShare > 0.005) {
       state.SkipWithError("the CPU did not fall to 0 after the loading view was removed");
     }

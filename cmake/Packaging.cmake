@@ -15,7 +15,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TILVESEN_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TILVESEN_MAIN_HOST}/")
-# The libraries' packages come from dpkg-shlibdeps; what is loaded at run time is named here.
+# The libraries' packages (GTK 3, WebKitGTK 4.1 and the rest) come from dpkg-shlibdeps; what is
+# loaded at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, hicolor-icon-theme")
 include(CPack)

@@ -40,9 +40,8 @@ WindowState StateOf(GtkWindow* window) {
     return state;
   }
   state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  state.minimized = surface != nullptr && GDK_IS_TOPLEVEL(surface) &&
-                    (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+  state.minimized = surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
   state.active = gtk_window_is_active(window);
   return state;
 }
@@ -58,6 +57,7 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
  public:
   explicit EmbeddedApp(ProjectDescription project) : project_(std::move(project)) {
     view_ = GObjectPtr<GtkWidget>(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))));
+    gtk_widget_show(view_.get());
     gtk_widget_set_name(view_.get(), "engine-view");
     gtk_widget_set_hexpand(view_.get(), TRUE);
     gtk_widget_set_vexpand(view_.get(), TRUE);
@@ -76,9 +76,7 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
     }
     // Messages still queued are dropped before the view and the library go.
     hub_.reset();
-    if (GtkWidget* child = gtk_widget_get_first_child(view_.get())) {
-      gtk_box_remove(GTK_BOX(view_.get()), child);
-    }
+    RemoveContent();
   }
 
   bool Start() {
@@ -114,13 +112,12 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   // AppContext
   BinaryMessenger& Messenger() override { return hub_->AppSide(); }
   void SetContent(GtkWidget* root) override {
-    if (GtkWidget* old = gtk_widget_get_first_child(view_.get())) {
-      gtk_box_remove(GTK_BOX(view_.get()), old);
-    }
+    RemoveContent();
     if (root != nullptr) {
       gtk_widget_set_hexpand(root, TRUE);
       gtk_widget_set_vexpand(root, TRUE);
-      gtk_box_append(GTK_BOX(view_.get()), root);
+      gtk_box_pack_start(GTK_BOX(view_.get()), root, TRUE, TRUE, 0);
+      gtk_widget_show(root);
     }
   }
   GtkWidget* View() override { return view_.get(); }
@@ -138,6 +135,14 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   void SetShutdownHandler(std::function<void()> handler) override { shutdown_ = std::move(handler); }
 
  private:
+  void RemoveContent() {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(view_.get()));
+    for (GList* item = children; item != nullptr; item = item->next) {
+      gtk_container_remove(GTK_CONTAINER(view_.get()), GTK_WIDGET(item->data));
+    }
+    g_list_free(children);
+  }
+
   void ScheduleFrameCallback() {
     if (frameSource_ != 0 || !nextFrame_) {
       return;
@@ -160,21 +165,23 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   static void OnRealize(GtkWidget* view, gpointer data) {
     auto* self = static_cast<EmbeddedApp*>(data);
     self->DisconnectWindow();
-    self->window_ = GTK_WINDOW(gtk_widget_get_root(view));
-    if (self->window_ == nullptr) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(view);
+    if (!gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel)) {
       return;
     }
+    self->window_ = GTK_WINDOW(toplevel);
     g_signal_connect(self->window_, "notify::is-active", G_CALLBACK(&EmbeddedApp::OnWindowChanged), self);
     g_signal_connect(self->window_, "notify::visible", G_CALLBACK(&EmbeddedApp::OnWindowChanged), self);
-    if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(self->window_))) {
-      self->surface_ = surface;
-      g_signal_connect(surface, "notify::state", G_CALLBACK(&EmbeddedApp::OnWindowChanged), self);
-    }
+    g_signal_connect(self->window_, "window-state-event", G_CALLBACK(&EmbeddedApp::OnWindowStateEvent), self);
     self->ReportLifecycle();
   }
 
   static void OnWindowChanged(GObject*, GParamSpec*, gpointer data) {
     static_cast<EmbeddedApp*>(data)->ReportLifecycle();
+  }
+  static gboolean OnWindowStateEvent(GtkWidget*, GdkEventWindowState*, gpointer data) {
+    static_cast<EmbeddedApp*>(data)->ReportLifecycle();
+    return FALSE;
   }
 
   WindowState GetWindowState() const override { return StateOf(window_); }
@@ -206,10 +213,6 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
       g_signal_handlers_disconnect_by_data(window_, this);
       window_ = nullptr;
     }
-    if (surface_ != nullptr) {
-      g_signal_handlers_disconnect_by_data(surface_, this);
-      surface_ = nullptr;
-    }
   }
 
   ProjectDescription project_;
@@ -225,7 +228,6 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   WindowState lastWindow_;
   std::function<void()> shutdown_;
   GtkWindow* window_ = nullptr;
-  GdkSurface* surface_ = nullptr;
 };
 
 }  // namespace

@@ -1,13 +1,43 @@
 #include "src/main_window.h"
 
+#include <gdk/gdkwayland.h>
+
+#include <algorithm>
+
 #include "browser/webkit/browser_backend.h"
 #include "host/user_data_folder.h"
+#include "src/window_frame.h"
 
 namespace tilvesen::runner {
 namespace {
 constexpr const char* kLaunchSoundChannel = "com.tessaro.tilvesen/launch_sound";
 // The browser's request guard, loaded by its web processes.
 constexpr const char* kWebProcessFolder = "lib/web-process";
+
+// The keyboard for the app's view goes to the first widget in it that takes it: GTK 3 gives none
+// to a container.
+bool GrabFirstFocus(GtkWidget* widget) {
+  if (!gtk_widget_get_visible(widget) || !gtk_widget_is_sensitive(widget)) {
+    return false;
+  }
+  if (gtk_widget_get_can_focus(widget)) {
+    gtk_widget_grab_focus(widget);
+    return true;
+  }
+  if (!GTK_IS_CONTAINER(widget)) {
+    return false;
+  }
+  // Its own parts too, as the keyboard's own way through the window goes.
+  bool grabbed = false;
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* found = static_cast<bool*>(data);
+        *found = *found || GrabFirstFocus(child);
+      },
+      &grabbed);
+  return grabbed;
+}
 }  // namespace
 
 MainWindow::MainWindow(engine::ProjectDescription project) : project_(std::move(project)) {}
@@ -18,11 +48,16 @@ bool MainWindow::Create(GtkApplication* application, const std::string& title, i
   Destroy();
   window_ = GTK_WINDOW(gtk_application_window_new(application));
   gtk_window_set_title(window_, title.c_str());
-  // Logical pixels: GTK scales them for the monitor. The window manager places the window.
+  // Logical pixels: GTK scales them for the monitor. The window manager places the window. The
+  // size is the frame's (src/window_frame.h): what GTK adds below is known once it is realised.
+  frame_ = FrameSize{width, height};
   gtk_window_set_default_size(window_, width, height);
   title_bar_ = std::make_unique<TitleBar>(window_);
   overlay_ = GTK_OVERLAY(gtk_overlay_new());
-  gtk_window_set_child(window_, GTK_WIDGET(overlay_));
+  gtk_widget_show(GTK_WIDGET(overlay_));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
+  g_signal_connect(window_, "realize", G_CALLBACK(&MainWindow::OnWindowRealize), this);
+  g_signal_connect_after(window_, "map", G_CALLBACK(&MainWindow::OnWindowMap), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::OnWindowDestroy), this);
   return OnCreate();
 }
@@ -37,8 +72,9 @@ bool MainWindow::OnCreate() {
   launch_sound_channel_ = std::make_unique<engine::MethodChannel>(engine->GetMessenger(), kLaunchSoundChannel);
   launch_chime_ = std::make_unique<LaunchChime>(ChimeFilePath(engine::ExecutableFolder(), project_.assetsPath));
   launch_chime_->Attach(*launch_sound_channel_);
-  gtk_overlay_set_child(overlay_, view_controller_->GetView());
-  gtk_widget_grab_focus(view_controller_->GetView());
+  gtk_widget_show(view_controller_->GetView());
+  gtk_container_add(GTK_CONTAINER(overlay_), view_controller_->GetView());
+  GrabFirstFocus(view_controller_->GetView());
   // The browser goes above the view, in the same overlay.
   browser_backend_ =
       std::make_unique<browser::BrowserBackend>(overlay_, engine::ResolveBundlePath(kWebProcessFolder));
@@ -70,7 +106,27 @@ void MainWindow::Destroy() {
     return;
   }
   // The destroy handler releases everything the window holds.
-  gtk_window_destroy(window_);
+  gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+// Before the window is first laid out for the screen: its child gets what the frame leaves.
+void MainWindow::OnWindowRealize(GtkWidget*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (auto decoration = DecorationOf(self->window_)) {
+    gtk_window_resize(self->window_, std::max(1, self->frame_.width - decoration->width),
+                      std::max(1, self->frame_.height - decoration->height));
+  }
+}
+
+// GTK 3 names a Wayland window after the program; the desktop finds the app's entry and icon by
+// its id. The name can be given once the window is on the compositor.
+void MainWindow::OnWindowMap(GtkWidget* widget, gpointer) {
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  GApplication* application = G_APPLICATION(gtk_window_get_application(GTK_WINDOW(widget)));
+  if (surface != nullptr && GDK_IS_WAYLAND_WINDOW(surface) && application != nullptr &&
+      g_application_get_application_id(application) != nullptr) {
+    gdk_wayland_window_set_application_id(surface, g_application_get_application_id(application));
+  }
 }
 
 void MainWindow::OnWindowDestroy(GtkWidget*, gpointer data) {
@@ -115,7 +171,7 @@ bool MainWindow::IsMinimized() const { return window_ != nullptr && window_state
 
 void MainWindow::Restore() {
   if (window_ != nullptr) {
-    gtk_window_unminimize(window_);
+    gtk_window_deiconify(window_);
   }
 }
 
@@ -126,9 +182,16 @@ void MainWindow::BringToFront() {
 }
 
 void MainWindow::FocusView() {
-  if (view_controller_ && view_controller_->GetView() != nullptr) {
-    gtk_widget_grab_focus(view_controller_->GetView());
+  if (!view_controller_ || view_controller_->GetView() == nullptr) {
+    return;
   }
+  // The app's own choice stands (a status screen's button): only a keyboard that is elsewhere moves.
+  GtkWidget* view = view_controller_->GetView();
+  GtkWidget* focus = window_ != nullptr ? gtk_window_get_focus(window_) : nullptr;
+  if (focus != nullptr && (focus == view || gtk_widget_is_ancestor(focus, view))) {
+    return;
+  }
+  GrabFirstFocus(view);
 }
 
 void MainWindow::SetDarkTitleBar(bool dark) {

@@ -12,6 +12,7 @@
 #include "host/web_view_host.h"
 #include "src/launch_chime.h"
 #include "src/title_bar.h"
+#include "src/window_frame.h"
 
 namespace tilvesen::runner {
 
@@ -47,11 +48,14 @@ class MainWindow final : public host::HostWindow {
  private:
   bool OnCreate();
   void OnDestroyed();
+  static void OnWindowRealize(GtkWidget* widget, gpointer data);
+  static void OnWindowMap(GtkWidget* widget, gpointer data);
   static void OnWindowDestroy(GtkWidget* widget, gpointer data);
   void OnWindowState(const engine::WindowState& state);
 
   engine::ProjectDescription project_;
   bool start_maximized_ = false;
+  FrameSize frame_;  // asked for at creation
   GtkWindow* window_ = nullptr;
   GtkOverlay* overlay_ = nullptr;
   std::unique_ptr<TitleBar> title_bar_;

@@ -3,7 +3,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
-#include <gtk/gtk.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -17,7 +16,6 @@
 namespace tilvesen::runner {
 namespace {
 
-constexpr const char* kGskRenderer = "GSK_RENDERER";
 constexpr const char* kWebKitCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
 bool HasWord(const char* list, std::string_view word) {
@@ -176,47 +174,19 @@ DisplayGl ProbeDisplayGl() {
 
 std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, const std::function<const char*(const char*)>& lookup) {
   std::vector<EnvironmentVariable> chosen;
-  if (gl == DisplayGl::kHardware) {
-    return chosen;
-  }
-  const std::array<EnvironmentVariable, 2> cpu = {EnvironmentVariable{kGskRenderer, "cairo"},
-                                                  EnvironmentVariable{kWebKitCpuRendering, "1"}};
-  for (const auto& variable : cpu) {
-    if (lookup(variable.first.c_str()) == nullptr) {
-      chosen.push_back(variable);
-    }
+  if (gl != DisplayGl::kHardware && lookup(kWebKitCpuRendering) == nullptr) {
+    chosen.emplace_back(kWebKitCpuRendering, "1");
   }
   return chosen;
 }
 
-std::optional<EnvironmentVariable> GdkGlSwitch(unsigned gtkMinorVersion,
-                                               const std::function<const char*(const char*)>& lookup) {
-  auto is = [&lookup](const char* name, std::string_view value) {
-    const char* set = lookup(name);
-    return set != nullptr && value == set;
-  };
-  if (!is(kGskRenderer, "cairo") || !is(kWebKitCpuRendering, "1")) {
-    return std::nullopt;
-  }
-  // GTK 4.16 moved the switch from the debug flags to a variable of its own, and warns about
-  // flags it does not know.
-  EnvironmentVariable off = gtkMinorVersion >= 16 ? EnvironmentVariable{"GDK_DISABLE", "gl"}
-                                                  : EnvironmentVariable{"GDK_DEBUG", "gl-disable"};
-  if (lookup(off.first.c_str()) != nullptr) {
-    return std::nullopt;
-  }
-  return off;
-}
-
 void ApplyRendererChoice() {
-  auto lookup = [](const char* name) { return getenv(name); };
-  if (getenv(kGskRenderer) == nullptr || getenv(kWebKitCpuRendering) == nullptr) {
-    for (const auto& [name, value] : RendererChoice(ProbeDisplayGl(), lookup)) {
-      setenv(name.c_str(), value.c_str(), 0);
-    }
+  if (getenv(kWebKitCpuRendering) != nullptr) {
+    return;
   }
-  if (auto off = GdkGlSwitch(gtk_get_minor_version(), lookup)) {
-    setenv(off->first.c_str(), off->second.c_str(), 0);
+  auto lookup = [](const char* name) { return getenv(name); };
+  for (const auto& [name, value] : RendererChoice(ProbeDisplayGl(), lookup)) {
+    setenv(name.c_str(), value.c_str(), 0);
   }
 }
 

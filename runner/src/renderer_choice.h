@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,20 +18,13 @@ DisplayGl ProbeDisplayGl();
 
 using EnvironmentVariable = std::pair<std::string, std::string>;
 
-// The variables to set for `gl`: nothing with a GPU; otherwise GTK's Cairo renderer and WebKit's
-// CPU rendering, because software GL costs memory and a busy core for nothing. A variable the
-// user has set (`lookup` gives non-null) is left as it is.
+// The variables to set for `gl`: nothing with a GPU; otherwise WebKit's CPU rendering, because
+// software GL costs memory and a busy core for nothing. GTK 3 draws with Cairo whatever the GL, so
+// WebKit's is the only choice. A variable the user has set (`lookup` gives non-null) is left as it is.
 std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, const std::function<const char*(const char*)>& lookup);
 
-// The variable that keeps GDK from setting up OpenGL (`gtkMinorVersion`: GTK 4's, which names it)
-// when the renderers in force need none: GTK's Cairo renderer and WebKit's CPU rendering. GDK
-// otherwise loads the GL driver and makes a context as the display opens, 40 ms before the first
-// frame here. Nothing when the user has set that variable.
-std::optional<EnvironmentVariable> GdkGlSwitch(unsigned gtkMinorVersion,
-                                               const std::function<const char*(const char*)>& lookup);
-
-// Probes (only when some variable is still the user's to leave unset) and sets the chosen
-// variables, then GDK's GL switch. Runs before GTK starts, while the process has one thread.
+// Probes (only when the variable is still the user's to leave unset) and sets the chosen
+// variables. Runs before GTK starts, while the process has one thread.
 void ApplyRendererChoice();
 
 }  // namespace tilvesen::runner

@@ -7,23 +7,30 @@ namespace tilvesen::runner {
 namespace {
 
 constexpr const char* kDarkClass = "tilvesen-dark";
+// The theme's light bar draws shadows under its text and icons and a light line below it; without
+// a compositor GTK draws a light border around the window to resize by.
 constexpr const char* kCss =
-    "headerbar.tilvesen-dark { background: #202124; color: #ffffff; box-shadow: none; }\n"
+    "headerbar.tilvesen-dark { background: #202124; color: #ffffff; box-shadow: none; border-color: #101113; }\n"
     "headerbar.tilvesen-dark:backdrop { background: #2a2b2e; color: #c8c8c8; }\n"
-    "headerbar.tilvesen-dark windowcontrols button { color: #ffffff; }\n";
+    "headerbar.tilvesen-dark label, headerbar.tilvesen-dark button.titlebutton {\n"
+    "  color: inherit; text-shadow: none; -gtk-icon-shadow: none; }\n"
+    "headerbar.tilvesen-dark button.titlebutton:hover { background: #3c3d40; }\n"
+    "window.tilvesen-dark.solid-csd decoration {\n"
+    "  background-color: #101113; border-color: #101113; box-shadow: inset 0 0 0 3px #202124; }\n"
+    "window.tilvesen-dark.solid-csd decoration:backdrop { box-shadow: inset 0 0 0 3px #2a2b2e; }\n";
 
 void InstallCssOnce() {
   static bool installed = false;
-  GdkDisplay* display = gdk_display_get_default();
-  if (installed || display == nullptr) {
+  GdkScreen* screen = gdk_screen_get_default();
+  if (installed || screen == nullptr) {
     return;
   }
   installed = true;
-  // The display keeps the provider.
+  // The screen keeps the provider.
   const engine::GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(provider.get(), kCss, -1);
-  gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider.get()),
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_css_provider_load_from_data(provider.get(), kCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider.get()),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 }  // namespace
@@ -42,6 +49,10 @@ std::optional<bool> TitleBarDarkFromGnomeColorScheme(const std::string& value) {
 TitleBar::TitleBar(GtkWindow* window) : window_(window) {
   InstallCssOnce();
   header_ = gtk_header_bar_new();
+  // The window takes a header bar's title as its own, so the bar gets the window's first.
+  gtk_header_bar_set_title(GTK_HEADER_BAR(header_), gtk_window_get_title(window_));
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header_), TRUE);
+  gtk_widget_show(header_);
   gtk_window_set_titlebar(window_, header_);
   engine::DesktopAppearanceReader& reader = engine::DesktopAppearanceReader::Get();
   listener_ = reader.AddListener([this] { FollowDesktop(); });
@@ -52,10 +63,13 @@ TitleBar::~TitleBar() { engine::DesktopAppearanceReader::Get().RemoveListener(li
 
 void TitleBar::SetDark(bool dark) {
   dark_ = dark;
-  if (dark) {
-    gtk_widget_add_css_class(header_, kDarkClass);
-  } else {
-    gtk_widget_remove_css_class(header_, kDarkClass);
+  for (GtkWidget* widget : {header_, GTK_WIDGET(window_)}) {
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    if (dark) {
+      gtk_style_context_add_class(style, kDarkClass);
+    } else {
+      gtk_style_context_remove_class(style, kDarkClass);
+    }
   }
 }
 

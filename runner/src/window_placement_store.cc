@@ -1,9 +1,7 @@
 #include "src/window_placement_store.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <gdk/x11/gdkx.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <array>
@@ -11,53 +9,27 @@
 #include <sstream>
 
 #include "engine/atomic_file.h"
-#include "engine/gobject_ptr.h"
 
 namespace tilvesen::runner {
 namespace {
 
+// Where a window may go: each monitor less the panels the desktop keeps there.
 std::vector<ScreenArea> Monitors(GdkDisplay* display) {
   std::vector<ScreenArea> screens;
   if (display == nullptr) {
     return screens;
   }
-  GListModel* monitors = gdk_display_get_monitors(display);
-  for (guint i = 0; i < g_list_model_get_n_items(monitors); ++i) {
-    const engine::GObjectPtr<GdkMonitor> monitor(static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i)));
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
     GdkRectangle area;
-    gdk_monitor_get_geometry(monitor.get(), &area);
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &area);
     screens.push_back({area.x, area.y, area.width, area.height});
   }
   return screens;
 }
 
-GdkSurface* X11Surface(GtkWindow* window) {
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
-  return surface != nullptr && GDK_IS_X11_SURFACE(surface) ? surface : nullptr;
-}
-
-// Left, right, top, bottom in device pixels: the window manager's frame around the window
-// (_NET_FRAME_EXTENTS), or the shadow GTK draws around its own decorations (_GTK_FRAME_EXTENTS).
-std::array<long, 4> FrameExtents(Display* display, Window window, const char* name) {
-  std::array<long, 4> extents{};
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  Atom property = XInternAtom(display, name, True);
-  if (property != None &&
-      XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
-      data != nullptr && type == XA_CARDINAL && format == 32 && count == 4) {
-    const auto* values = reinterpret_cast<const long*>(data);
-    std::copy(values, values + 4, extents.begin());
-  }
-  if (data != nullptr) {
-    XFree(data);
-  }
-  return extents;
-}
+constexpr GdkWindowState kNotNormal = static_cast<GdkWindowState>(
+    GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED | GDK_WINDOW_STATE_TOP_TILED |
+    GDK_WINDOW_STATE_RIGHT_TILED | GDK_WINDOW_STATE_BOTTOM_TILED | GDK_WINDOW_STATE_LEFT_TILED);
 
 }  // namespace
 
@@ -89,7 +61,7 @@ bool WindowPlacementStore::Save(const WindowPlacement& placement) const {
 }
 
 std::optional<WindowPlacement> WindowPlacementStore::Restore(GdkDisplay* display, int fallbackWidth,
-                                                    int fallbackHeight) const {
+                                                             int fallbackHeight) const {
   auto saved = Load();
   if (!saved) {
     return std::nullopt;
@@ -101,40 +73,48 @@ void WindowPlacementStore::Track(GtkWindow* window, const std::optional<WindowPl
   Untrack();
   window_ = window;
   placement_ = placement;
+  normal_.reset();
+  if (placement) {
+    normal_ = FrameSize{placement->width, placement->height};
+  }
   g_signal_connect(window_, "realize", G_CALLBACK(&WindowPlacementStore::OnRealize), this);
   g_signal_connect(window_, "unrealize", G_CALLBACK(&WindowPlacementStore::OnUnrealize), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&WindowPlacementStore::OnDestroy), this);
+  g_signal_connect(window_, "size-allocate", G_CALLBACK(&WindowPlacementStore::OnSizeAllocate), this);
 }
 
 void WindowPlacementStore::Untrack() {
-  StopWatchingDisplay();
+  StopWatchingTheWindowManager();
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     window_ = nullptr;
   }
 }
 
-WindowPlacement WindowPlacementStore::Read(GtkWindow* window) {
+WindowPlacement WindowPlacementStore::Read() const {
   WindowPlacement placement;
-  gtk_window_get_default_size(window, &placement.width, &placement.height);
-  placement.maximized = gtk_window_is_maximized(window);
-  if (GdkSurface* surface = X11Surface(window)) {
-    Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
-    Window xid = gdk_x11_surface_get_xid(surface);
+  if (normal_) {
+    placement.width = normal_->width;
+    placement.height = normal_->height;
+  }
+  placement.maximized = gtk_window_is_maximized(window_);
+  if (GdkWindow* surface = X11WindowOf(window_)) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(surface));
+    Window xid = gdk_x11_window_get_xid(surface);
     int rootX = 0;
     int rootY = 0;
     Window child = None;
-    int scale = std::max(1, gdk_surface_get_scale_factor(surface));
+    int scale = std::max(1, gdk_window_get_scale_factor(surface));
     if (XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child)) {
-      auto frame = FrameExtents(display, xid, "_NET_FRAME_EXTENTS");
+      auto frame = X11FrameExtents(surface, "_NET_FRAME_EXTENTS");
       placement.x = static_cast<int>((rootX - frame[0]) / scale);
       placement.y = static_cast<int>((rootY - frame[2]) / scale);
     }
     // The server's size, which a resize just before closing has reached even when GTK has not
-    // seen it yet; without the shadow, as the default size counts.
+    // seen it yet; without the shadow, as the frame size counts.
     XWindowAttributes attributes;
     if (!placement.maximized && XGetWindowAttributes(display, xid, &attributes)) {
-      auto shadow = FrameExtents(display, xid, "_GTK_FRAME_EXTENTS");
+      auto shadow = X11FrameExtents(surface, "_GTK_FRAME_EXTENTS");
       long width = (attributes.width - shadow[0] - shadow[1]) / scale;
       long height = (attributes.height - shadow[2] - shadow[3]) / scale;
       if (width > 0 && height > 0) {
@@ -146,69 +126,79 @@ WindowPlacement WindowPlacementStore::Read(GtkWindow* window) {
   return placement;
 }
 
-// Before the window is first mapped, so that it appears where it was left: with no window manager
-// the move does it; a window manager keeps a position the user chose (USPosition) when it still
-// sees that hint as it takes the window on, and is asked again once it has (OnXEvent).
+// Before the window is first mapped, so that it appears where it was left: GTK moves it as it
+// maps it and marks the position as the user's (USPosition), which a window manager keeps when it
+// still sees that hint as it takes the window on; it is asked again once it has (OnXEvent).
 void WindowPlacementStore::OnRealize(GtkWidget*, gpointer data) {
   auto* self = static_cast<WindowPlacementStore*>(data);
   if (!self->placement_ || !self->placement_->x) {
     return;
   }
-  if (GdkSurface* surface = X11Surface(self->window_)) {
-    self->MoveTo(surface);
-    self->display_ = gdk_surface_get_display(surface);
-    g_signal_connect(self->display_, "xevent", G_CALLBACK(&WindowPlacementStore::OnXEvent), self);
+  if (GdkWindow* surface = X11WindowOf(self->window_)) {
+    self->MoveTo();
+    self->watched_ = surface;
+    gdk_window_add_filter(surface, &WindowPlacementStore::OnXEvent, self);
   }
 }
 
 // GTK rewrites the size hints as it lays the window out, and a busy window manager may read them
 // only after that: once it has taken the window on (it sets WM_STATE), a window it put elsewhere
 // is moved where it was left.
-gboolean WindowPlacementStore::OnXEvent(GdkDisplay*, gpointer event, gpointer data) {
+GdkFilterReturn WindowPlacementStore::OnXEvent(GdkXEvent* event, GdkEvent*, gpointer data) {
   auto* self = static_cast<WindowPlacementStore*>(data);
   const auto* x = static_cast<const XEvent*>(event);
-  GdkSurface* surface = self->window_ != nullptr ? X11Surface(self->window_) : nullptr;
+  GdkWindow* surface = self->watched_;
   if (surface == nullptr || x->type != PropertyNotify || x->xproperty.state != PropertyNewValue ||
-      x->xproperty.window != gdk_x11_surface_get_xid(surface) ||
-      x->xproperty.atom != gdk_x11_get_xatom_by_name_for_display(self->display_, "WM_STATE")) {
-    return FALSE;
+      x->xproperty.window != gdk_x11_window_get_xid(surface) ||
+      x->xproperty.atom != gdk_x11_get_xatom_by_name_for_display(gdk_window_get_display(surface), "WM_STATE")) {
+    return GDK_FILTER_CONTINUE;
   }
-  self->StopWatchingDisplay();
-  WindowPlacement now = Read(self->window_);
+  // GDK lets a filter take itself off the list it is called from.
+  self->StopWatchingTheWindowManager();
+  WindowPlacement now = self->Read();
   if (now.x != self->placement_->x || now.y != self->placement_->y) {
-    self->MoveTo(surface);
+    self->MoveTo();
   }
-  return FALSE;
+  return GDK_FILTER_CONTINUE;
 }
 
-void WindowPlacementStore::StopWatchingDisplay() {
-  if (display_ != nullptr) {
-    g_signal_handlers_disconnect_by_data(display_, this);
-    display_ = nullptr;
+void WindowPlacementStore::StopWatchingTheWindowManager() {
+  if (watched_ != nullptr) {
+    gdk_window_remove_filter(watched_, &WindowPlacementStore::OnXEvent, this);
+    watched_ = nullptr;
   }
 }
 
-void WindowPlacementStore::MoveTo(GdkSurface* surface) const {
-  int scale = std::max(1, gdk_surface_get_scale_factor(surface));
-  Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
-  Window xid = gdk_x11_surface_get_xid(surface);
-  XSizeHints hints{};
-  long supplied = 0;
-  XGetWMNormalHints(display, xid, &hints, &supplied);
-  hints.flags |= USPosition | PPosition;
-  hints.x = *placement_->x * scale;
-  hints.y = *placement_->y * scale;
-  XSetWMNormalHints(display, xid, &hints);
-  XMoveWindow(display, xid, hints.x, hints.y);
+// GTK places a window by what lies inside the border or shadow it draws around the title bar; the
+// saved position is the X window's own.
+void WindowPlacementStore::MoveTo() const {
+  GtkAllocation inside{};
+  if (GtkWidget* titlebar = gtk_window_get_titlebar(window_)) {
+    gtk_widget_get_allocation(titlebar, &inside);
+  }
+  gtk_window_move(window_, *placement_->x + std::max(0, inside.x), *placement_->y + std::max(0, inside.y));
 }
 
 void WindowPlacementStore::OnDestroy(GtkWidget*, gpointer data) { static_cast<WindowPlacementStore*>(data)->Untrack(); }
 
-// Before the window's surface goes, while its position can still be read.
+// Before the window's X window goes, while its position can still be read.
 void WindowPlacementStore::OnUnrealize(GtkWidget*, gpointer data) {
   auto* self = static_cast<WindowPlacementStore*>(data);
-  self->StopWatchingDisplay();
-  self->Save(Read(self->window_));
+  self->StopWatchingTheWindowManager();
+  self->Save(self->Read());
+}
+
+// The frame's normal size, kept for a window closed maximised and for a display that tells no
+// window its size.
+void WindowPlacementStore::OnSizeAllocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
+  auto* self = static_cast<WindowPlacementStore*>(data);
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  if (surface == nullptr || (gdk_window_get_state(surface) & kNotNormal) != 0) {
+    return;
+  }
+  if (auto frame = FrameSizeOf(GTK_WINDOW(widget))) {
+    self->normal_ = frame;
+  }
 }
 
 }  // namespace tilvesen::runner

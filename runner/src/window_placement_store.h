@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "src/window_frame.h"
 #include "src/window_placement.h"
 
 namespace tilvesen::runner {
@@ -29,29 +30,32 @@ class WindowPlacementStore {
   // False when the file cannot be written; the old file then stays.
   bool Save(const WindowPlacement& placement) const;
 
-  // The saved placement fitted to the monitors of `display`.
+  // The saved placement fitted to the work areas of the monitors of `display`.
   std::optional<WindowPlacement> Restore(GdkDisplay* display, int fallbackWidth, int fallbackHeight) const;
 
-  // Follows `window` (created with the placement's size): moves it to the placement's position
-  // when it is realised, and saves where it is when it goes away. One window at a time.
+  // Follows `window` (created with the placement's frame size, src/window_frame.h): moves it to
+  // the placement's position when it is realised, and saves where it is when it goes away. One
+  // window at a time.
   void Track(GtkWindow* window, const std::optional<WindowPlacement>& placement);
 
-  // Where `window` is now, as Save stores it.
-  static WindowPlacement Read(GtkWindow* window);
+  // Where the tracked window is now, as Save stores it.
+  WindowPlacement Read() const;
 
  private:
   void Untrack();
   static void OnRealize(GtkWidget* widget, gpointer data);
   static void OnUnrealize(GtkWidget* widget, gpointer data);
   static void OnDestroy(GtkWidget* widget, gpointer data);
-  static gboolean OnXEvent(GdkDisplay* display, gpointer event, gpointer data);
-  void StopWatchingDisplay();
-  void MoveTo(GdkSurface* surface) const;
+  static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
+  static GdkFilterReturn OnXEvent(GdkXEvent* event, GdkEvent* translated, gpointer data);
+  void StopWatchingTheWindowManager();
+  void MoveTo() const;
 
   std::filesystem::path folder_;
   GtkWindow* window_ = nullptr;
-  GdkDisplay* display_ = nullptr;  // watched until a window manager has taken the window on
+  GdkWindow* watched_ = nullptr;  // until a window manager has taken the window on
   std::optional<WindowPlacement> placement_;
+  std::optional<FrameSize> normal_;  // the frame's size when last neither maximised, tiled nor fullscreen
 };
 
 }  // namespace tilvesen::runner

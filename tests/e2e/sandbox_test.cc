@@ -118,8 +118,8 @@ TEST_F(SandboxTest, AccessibilityBusAndScreenshotsWork) {
   EXPECT_TRUE(WaitForAccessibleWindow("WebKit probe", 45s)) << AccessibleTree();
   EXPECT_TRUE(WaitForMappedWindow("WebKit probe", 20s));
   EXPECT_TRUE(WaitUntil([&] { return probe->Output() == "status=200\n"; }, 30s)) << probe->Output();
-  // GTK widgets' names are on the bus; with GTK 4.8 the web content's own tree is not.
-  EXPECT_TRUE(WaitForAccessibleName("WebKitWebView", 10s)) << AccessibleTree();
+  // The web content's own tree is on the bus too: the page's document, named after its title.
+  EXPECT_TRUE(WaitForAccessibleName("Ana sayfa – Tilvesen", 10s)) << AccessibleTree();
   // Painting follows the load a little later; a blank display compresses to a couple of KiB.
   std::optional<fs::path> shot;
   EXPECT_TRUE(WaitUntil(

@@ -15,10 +15,8 @@ namespace {
 class GtkEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    // Software drawing gives the same pixels on every machine.
-    ::setenv("GSK_RENDERER", "cairo", 1);
     ::setenv("GTK_THEME", "Adwaita", 1);
-    ASSERT_TRUE(gtk_init_check()) << "no display; run under xvfb-run";
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display; run under xvfb-run";
   }
 };
 
@@ -32,13 +30,15 @@ bool iterateUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 ShownWindow::ShownWindow(GtkWidget* child, int width, int height) {
-  _window = GTK_WINDOW(gtk_window_new());
+  _window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_decorated(_window, FALSE);
   gtk_window_set_default_size(_window, width, height);
-  gtk_window_set_child(_window, child);
+  gtk_container_add(GTK_CONTAINER(_window), child);
+  gtk_widget_show(child);
   gtk_window_present(_window);
   iterateUntil([&] {
-    return gtk_widget_get_mapped(child) && gtk_widget_get_width(child) > 0 && gtk_widget_get_height(child) > 0;
+    return gtk_widget_get_mapped(child) && gtk_widget_get_allocated_width(child) > 1 &&
+           gtk_widget_get_allocated_height(child) > 1;
   });
   // A few more turns so that a pending resize or relayout settles.
   for (int i = 0; i < 20; ++i) {
@@ -47,38 +47,36 @@ ShownWindow::ShownWindow(GtkWidget* child, int width, int height) {
 }
 
 ShownWindow::~ShownWindow() {
-  gtk_window_destroy(_window);
+  gtk_widget_destroy(GTK_WIDGET(_window));
   for (int i = 0; i < 5; ++i) {
     g_main_context_iteration(nullptr, FALSE);
   }
 }
 
 Rendered::Rendered(GtkWidget* widget) {
-  _width = gtk_widget_get_width(widget);
-  _height = gtk_widget_get_height(widget);
-  if (_width <= 0 || _height <= 0) {
+  _width = gtk_widget_get_allocated_width(widget);
+  _height = gtk_widget_get_allocated_height(widget);
+  if (_width <= 0 || _height <= 0 || !gtk_widget_get_mapped(widget)) {
     return;
   }
-  GdkPaintable* paintable = gtk_widget_paintable_new(widget);
-  GtkSnapshot* snapshot = gtk_snapshot_new();
-  gdk_paintable_snapshot(paintable, GDK_SNAPSHOT(snapshot), _width, _height);
-  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-  g_object_unref(paintable);
-  if (node == nullptr) {
-    return;
-  }
-  GskRenderer* renderer = gtk_native_get_renderer(gtk_widget_get_native(widget));
-  const graphene_rect_t bounds = GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(_width),
-                                                    static_cast<float>(_height));
-  _texture = gsk_renderer_render_texture(renderer, node, &bounds);
-  gsk_render_node_unref(node);
+  // The widget and its children drawn as the window would draw them, at one pixel per unit.
+  _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, _width, _height);
+  cairo_t* cr = cairo_create(_surface);
+  gtk_widget_draw(widget, cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(_surface);
+  const int stride = cairo_image_surface_get_stride(_surface);
+  const uint8_t* pixels = cairo_image_surface_get_data(_surface);
   _data.resize(static_cast<size_t>(_width) * _height * 4);
-  gdk_texture_download(_texture, _data.data(), static_cast<gsize>(_width) * 4);
+  for (int y = 0; y < _height; ++y) {
+    std::memcpy(_data.data() + static_cast<size_t>(y) * _width * 4, pixels + static_cast<size_t>(y) * stride,
+                static_cast<size_t>(_width) * 4);
+  }
 }
 
 Rendered::~Rendered() {
-  if (_texture != nullptr) {
-    g_object_unref(_texture);
+  if (_surface != nullptr) {
+    cairo_surface_destroy(_surface);
   }
 }
 
@@ -93,7 +91,7 @@ uint32_t Rendered::pixel(int x, int y) const {
 }
 
 bool Rendered::savePng(const std::string& path) const {
-  return _texture != nullptr && gdk_texture_save_to_png(_texture, path.c_str());
+  return _surface != nullptr && cairo_surface_write_to_png(_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace tilvesen::testing

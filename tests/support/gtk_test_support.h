@@ -42,7 +42,7 @@ class Rendered {
   bool savePng(const std::string& path) const;
 
  private:
-  GdkTexture* _texture = nullptr;
+  cairo_surface_t* _surface = nullptr;
   int _width = 0;
   int _height = 0;
   std::vector<uint8_t> _data;

@@ -95,9 +95,13 @@ std::string AppTheme::css() const {
       "button.filled, button.outlined, button.text { min-width: 64px; min-height: 48px; padding: 0 24px; "
       "border-radius: 28px; font-size: 18px; font-weight: 600; box-shadow: none; text-shadow: none; "
       "-gtk-icon-shadow: none; background-image: none; }\n";
-  css += "button.filled, button.outlined, button.text { outline: 2px solid transparent; outline-offset: 2px; }\n";
-  css += "button.filled:focus-visible, button.outlined:focus-visible, button.text:focus-visible { outline-color: " +
-         onSurface + "; }\n";
+  // The ring follows the stadium: its radius is the button's plus the offset.
+  css +=
+      "button.filled, button.outlined, button.text { outline: 2px solid transparent; outline-offset: 2px; "
+      "-gtk-outline-radius: 30px; }\n";
+  // GTK 3 draws a focus outline only while the window shows keyboard focus: ":focus" here is what
+  // ":focus-visible" is elsewhere (GTK 3 parses that one but never matches it).
+  css += "button.filled:focus, button.outlined:focus, button.text:focus { outline-color: " + onSurface + "; }\n";
 
   // Filled: 56 px high on the primary colour.
   css += "button.filled { min-height: 56px; border: none; background-color: " + primary + "; color: " + onPrimary +
@@ -109,8 +113,10 @@ std::string AppTheme::css() const {
   css += "button.outlined { min-height: 52px; border: 2px solid " + cssColor(s.outline) +
          "; background-color: transparent; color: " + primary + "; }\n";
   // Text: 48 px high, no container.
-  css += "button.text { min-height: 48px; padding: 0 12px; border-radius: 24px; border: none; "
-         "background-color: transparent; color: " + primary + "; }\n";
+  css +=
+      "button.text { min-height: 48px; padding: 0 12px; border-radius: 24px; -gtk-outline-radius: 26px; "
+      "border: none; background-color: transparent; color: " +
+      primary + "; }\n";
   css += "button.outlined:hover, button.text:hover { background-color: " + cssAlpha(s.primary, 0.08) + "; }\n";
   css += "button.outlined:active, button.text:active { background-color: " + cssAlpha(s.primary, 0.12) + "; }\n";
 

@@ -35,16 +35,16 @@ TilvesenApp::TilvesenApp(std::unique_ptr<AppPreferences> preferences, ScreenBuil
   _state = std::make_unique<TilvesenAppState>(*_preferences, [this] { _rebuild(); });
   _desktop = std::make_unique<DesktopAppearanceMonitor>([this] { _rebuild(); });
   _frame.reset(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))));
-  gtk_widget_add_css_class(_frame.get(), "tilvesen-root");
+  gtk_style_context_add_class(gtk_widget_get_style_context(_frame.get()), "tilvesen-root");
   gtk_widget_set_hexpand(_frame.get(), TRUE);
   gtk_widget_set_vexpand(_frame.get(), TRUE);
   g_signal_connect(_frame.get(), "realize", G_CALLBACK(_onFrameRealized), this);
 
   _css.reset(gtk_css_provider_new());
-  _display = engine::RefObject(gdk_display_get_default());
-  if (_display) {
-    gtk_style_context_add_provider_for_display(_display.get(), GTK_STYLE_PROVIDER(_css.get()),
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  _screen = engine::RefObject(gdk_screen_get_default());
+  if (_screen) {
+    gtk_style_context_add_provider_for_screen(_screen.get(), GTK_STYLE_PROVIDER(_css.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
   _applyTheme();
   _applyLanguage();
@@ -52,7 +52,8 @@ TilvesenApp::TilvesenApp(std::unique_ptr<AppPreferences> preferences, ScreenBuil
   GtkWidget* screen = buildOrFallback([&] { return buildScreen ? buildScreen(*this) : nullptr; }, _localizations);
   gtk_widget_set_hexpand(screen, TRUE);
   gtk_widget_set_vexpand(screen, TRUE);
-  gtk_box_append(GTK_BOX(_frame.get()), screen);
+  gtk_box_pack_start(GTK_BOX(_frame.get()), screen, TRUE, TRUE, 0);
+  gtk_widget_show(screen);
 }
 
 TilvesenApp::~TilvesenApp() {
@@ -63,9 +64,9 @@ TilvesenApp::~TilvesenApp() {
     _frame.reset();
   }
   _desktop.reset();
-  if (_display) {
-    gtk_style_context_remove_provider_for_display(_display.get(), GTK_STYLE_PROVIDER(_css.get()));
-    _display.reset();
+  if (_screen) {
+    gtk_style_context_remove_provider_for_screen(_screen.get(), GTK_STYLE_PROVIDER(_css.get()));
+    _screen.reset();
   }
   _css.reset();
 }
@@ -96,27 +97,26 @@ void TilvesenApp::_rebuild() {
 void TilvesenApp::_applyTheme() {
   _theme = selectTheme(_state->themeMode(), _desktop->current());
   const std::string css = _theme.css() + transitionsCss();
-  gtk_css_provider_load_from_data(_css.get(), css.c_str(), -1);
+  GError* error = nullptr;
+  // Parse errors are GTK's to skip; what parsed is in force.
+  gtk_css_provider_load_from_data(_css.get(), css.c_str(), -1, &error);
+  g_clear_error(&error);
 }
 
 void TilvesenApp::_applyLanguage() {
   const std::string language = effectiveLanguage(_state->lang(), systemLanguage());
   _localizations = &lookupAppLocalizations(language);
   const GtkTextDirection direction = language == "ar" ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR;
-  // The default reaches dialogs and other windows; the frame's own setting
-  // reaches everything below it at once.
+  // The default reaches every widget without a direction of its own, in every window, now and
+  // later; GTK 3 passes no widget's own setting on to its children.
   gtk_widget_set_default_direction(direction);
-  if (_frame) {
-    gtk_widget_set_direction(_frame.get(), direction);
-  }
 }
 
 void TilvesenApp::_onFrameRealized(GtkWidget* widget, gpointer) {
-  GtkRoot* root = gtk_widget_get_root(widget);
-  if (GTK_IS_WINDOW(root)) {
-    gtk_window_set_title(GTK_WINDOW(root), std::string(kTitle).c_str());
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  if (GTK_IS_WINDOW(toplevel)) {
+    gtk_window_set_title(GTK_WINDOW(toplevel), std::string(kTitle).c_str());
   }
 }
-
 
 }  // namespace tilvesen

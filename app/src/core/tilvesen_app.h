@@ -70,7 +70,7 @@ class TilvesenApp {
   AppTheme _theme;
   const AppLocalizations* _localizations = nullptr;
   engine::GObjectPtr<GtkCssProvider> _css;
-  engine::GObjectPtr<GdkDisplay> _display;
+  engine::GObjectPtr<GdkScreen> _screen;
   engine::GObjectPtr<GtkWidget> _frame;
   std::map<int, std::function<void()>> _listeners;
   int _nextListener = 1;

@@ -16,8 +16,9 @@
 namespace tilvesen {
 namespace {
 
-void setHidden(GtkWidget* widget, bool hidden) {
-  gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, hidden ? TRUE : FALSE, -1);
+// ATK has no hidden state for a widget on screen; a redundant object is what screen readers skip.
+void setHidden(GtkWidget* widget, bool hidden, AtkRole ownRole) {
+  atk_object_set_role(gtk_widget_get_accessible(widget), hidden ? ATK_ROLE_REDUNDANT_OBJECT : ownRole);
 }
 
 void fill(GtkWidget* widget) {
@@ -41,7 +42,7 @@ GtkWidget* HomeScreen::create(TilvesenApp& root, AppLifecycle& lifecycle, engine
 HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::BinaryMessenger& messenger)
     : _root(root), _messenger(messenger), _updates(root, _launcher) {
   _overlay = gtk_overlay_new();
-  gtk_widget_add_css_class(_overlay, "tilvesen-screen");
+  gtk_style_context_add_class(gtk_widget_get_style_context(_overlay), "tilvesen-screen");
   fill(_overlay);
 
   _state = std::make_unique<HomeScreenState>(HomeScreenState::Parts{
@@ -77,21 +78,21 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::Binar
   _webSurface = std::make_unique<WindowsWebView>(std::move(environment), _state->callbacks(_root.onPageState()));
   _webSurface->state().setGoogleSignIn([this] { return _googleSignIn(); });
   fill(_webSurface->widget());
-  gtk_overlay_set_child(GTK_OVERLAY(_overlay), _webSurface->widget());
+  _webSurfaceRole = atk_object_get_role(gtk_widget_get_accessible(_webSurface->widget()));
+  gtk_container_add(GTK_CONTAINER(_overlay), _webSurface->widget());
+  gtk_widget_show(_webSurface->widget());
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _announcer.widget());
+  // It lies over the status view's buttons: clicks go through it.
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(_overlay), _announcer.widget(), TRUE);
 
   // A back request: Alt+Left, or the mouse's back button, while the app's own view has the focus.
-  GtkEventController* keys = gtk_shortcut_controller_new();
-  gtk_shortcut_controller_add_shortcut(
-      GTK_SHORTCUT_CONTROLLER(keys),
-      gtk_shortcut_new(gtk_shortcut_trigger_parse_string("<Alt>Left"),
-                       gtk_callback_action_new(&HomeScreen::_onBackShortcut, this, nullptr)));
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  gtk_widget_add_controller(_overlay, keys);
-  GtkGesture* mouseBack = gtk_gesture_click_new();
-  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(mouseBack), 8);
-  g_signal_connect(mouseBack, "pressed", G_CALLBACK(&HomeScreen::_onBackButton), this);
-  gtk_widget_add_controller(_overlay, GTK_EVENT_CONTROLLER(mouseBack));
+  // GTK 3 gives key events to the focused widget and then to each of its parents: the focused
+  // widgets here leave Alt+Left alone, so it reaches the screen.
+  _backKeys.reset(gtk_event_controller_key_new(_overlay));
+  g_signal_connect(_backKeys.get(), "key-pressed", G_CALLBACK(&HomeScreen::_onBackKey), this);
+  _mouseBack.reset(gtk_gesture_multi_press_new(_overlay));
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(_mouseBack.get()), 8);
+  g_signal_connect(_mouseBack.get(), "pressed", G_CALLBACK(&HomeScreen::_onBackButton), this);
 
   g_signal_connect(_overlay, "map", G_CALLBACK(&HomeScreen::_onMap), this);
   _rebuildListener = _root.addRebuildListener([this] {
@@ -106,6 +107,8 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::Binar
 
 // Disposal: the state first (splash, lifecycle, connectivity, keep-awake), then what it drew.
 HomeScreen::~HomeScreen() {
+  _backKeys.reset();
+  _mouseBack.reset();
   _root.removeRebuildListener(_rebuildListener);
   if (_afterPaint != 0) {
     g_signal_handler_disconnect(_frameClock, _afterPaint);
@@ -122,12 +125,12 @@ void HomeScreen::_compose() {
     return;
   }
   const HomeScreenState& state = *_state;
-  setHidden(_webSurface->widget(), state.overlayShown());
+  setHidden(_webSurface->widget(), state.overlayShown(), _webSurfaceRole);
   _setLoadingView(!state.splashDone());
   if (state.error()) {
     _showStatus();
   } else if (_statusView != nullptr) {
-    gtk_overlay_remove_overlay(GTK_OVERLAY(_overlay), _statusView);
+    gtk_container_remove(GTK_CONTAINER(_overlay), _statusView);
     _statusView = nullptr;
     _statusShown.reset();
   }
@@ -149,21 +152,22 @@ void HomeScreen::_showStatus() {
       error, texts, [this] { _state->retry(); }, [this] { _state->goHome(); }, [this] { _state->openUpdatePage(); });
   fill(view);
   if (_statusView != nullptr) {
-    gtk_overlay_remove_overlay(GTK_OVERLAY(_overlay), _statusView);
+    gtk_container_remove(GTK_CONTAINER(_overlay), _statusView);
   }
   _statusView = view;
   _statusShown = error;
   _statusTexts = &texts;
   // Below the announcer, above the loading view.
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), view);
-  gtk_widget_insert_before(_announcer.widget(), _overlay, nullptr);
+  gtk_widget_show(view);
+  gtk_overlay_reorder_overlay(GTK_OVERLAY(_overlay), _announcer.widget(), -1);
 }
 
 void HomeScreen::_setLoadingView(bool shown) {
   const Brightness brightness = _root.theme().brightness;
   if (!shown) {
     if (_loadingView != nullptr) {
-      gtk_overlay_remove_overlay(GTK_OVERLAY(_overlay), _loadingView);
+      gtk_container_remove(GTK_CONTAINER(_overlay), _loadingView);
       _loadingView = nullptr;
       // The splash never comes back: nothing of the loading screen stays behind it (the decoded
       // logo alone is 5 MB).
@@ -181,11 +185,18 @@ void HomeScreen::_setLoadingView(bool shown) {
     _compose();
   });
   fill(_loadingView);
+  // The lowest layer, just above the web surface.
   gtk_overlay_add_overlay(GTK_OVERLAY(_overlay), _loadingView);
-  gtk_widget_insert_after(_loadingView, _overlay, _webSurface->widget());
+  gtk_overlay_reorder_overlay(GTK_OVERLAY(_overlay), _loadingView, 0);
+  gtk_widget_show(_loadingView);
 }
 
-gboolean HomeScreen::_onBackShortcut(GtkWidget*, GVariant*, gpointer data) {
+gboolean HomeScreen::_onBackKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data) {
+  constexpr auto kModifiers =
+      static_cast<GdkModifierType>(GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK);
+  if (keyval != GDK_KEY_Left || (state & kModifiers) != GDK_MOD1_MASK) {
+    return FALSE;
+  }
   auto* self = static_cast<HomeScreen*>(data);
   // An update prompt on screen takes the back request itself, and may refuse it.
   if (UpdateDialog::isShowing(GTK_OVERLAY(self->_overlay))) {
@@ -195,7 +206,7 @@ gboolean HomeScreen::_onBackShortcut(GtkWidget*, GVariant*, gpointer data) {
   return TRUE;
 }
 
-void HomeScreen::_onBackButton(GtkGestureClick* gesture, int, double, double, gpointer data) {
+void HomeScreen::_onBackButton(GtkGestureMultiPress* gesture, int, double, double, gpointer data) {
   auto* self = static_cast<HomeScreen*>(data);
   if (UpdateDialog::isShowing(GTK_OVERLAY(self->_overlay))) {
     return;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/gobject_ptr.h"
 #include "engine/task.h"
 #include "src/core/tilvesen_app.h"
 #include "src/home/app_lifecycle.h"
@@ -18,8 +19,8 @@
 namespace tilvesen {
 
 // The app's one screen: the web surface filling the window, the loading view over it until the splash
-// ends, and the status view over both while a load failure is shown. Its decisions are
-// `HomeScreenState`'s; this class draws them.
+// ends, the status view over both while a load failure is shown, and the update prompt's layer. Its
+// decisions are `HomeScreenState`'s; this class draws them.
 class HomeScreen {
  public:
   // The screen's widget (a floating reference); the screen lives as long as it. The browser is
@@ -40,14 +41,20 @@ class HomeScreen {
   void _setLoadingView(bool shown);
   // The page's "googleSignIn": the sign-in in the default browser, its page in the language in force.
   engine::Task<nlohmann::json> _googleSignIn();
-  static gboolean _onBackShortcut(GtkWidget* widget, GVariant* args, gpointer data);
-  static void _onBackButton(GtkGestureClick* gesture, int presses, double x, double y, gpointer data);
+  static gboolean _onBackKey(GtkEventControllerKey* keys, guint keyval, guint keycode, GdkModifierType state,
+                             gpointer data);
+  static void _onBackButton(GtkGestureMultiPress* gesture, int presses, double x, double y, gpointer data);
   static void _onMap(GtkWidget* widget, gpointer data);
   static void _onAfterPaint(GdkFrameClock* clock, gpointer data);
 
   TilvesenApp& _root;
   GtkWidget* _overlay;
+  // GTK 3 widgets do not own their controllers: the screen holds them for as long as it lives.
+  engine::GObjectPtr<GtkEventController> _backKeys;
+  engine::GObjectPtr<GtkGesture> _mouseBack;
   std::unique_ptr<WindowsWebView> _webSurface;
+  // The web surface's own accessible role, given back when no overlay hides it.
+  AtkRole _webSurfaceRole = ATK_ROLE_FILLER;
   GtkWidget* _loadingView = nullptr;
   bool _mascotWaved = false;
   GtkWidget* _statusView = nullptr;

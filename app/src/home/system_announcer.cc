@@ -2,21 +2,27 @@
 
 namespace tilvesen {
 
-SystemAnnouncer::SystemAnnouncer()
-    : _node(GTK_WIDGET(
-          g_object_ref_sink(g_object_new(GTK_TYPE_BOX, "accessible-role", GTK_ACCESSIBLE_ROLE_ALERT, nullptr)))) {
-  gtk_widget_set_halign(_node.get(), GTK_ALIGN_START);
-  gtk_widget_set_valign(_node.get(), GTK_ALIGN_START);
-  gtk_widget_set_can_target(_node.get(), FALSE);
-  gtk_widget_set_focusable(_node.get(), FALSE);
+SystemAnnouncer::SystemAnnouncer() : _node(GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)))) {
+  GtkWidget* node = _node.get();
+  atk_object_set_role(gtk_widget_get_accessible(node), ATK_ROLE_NOTIFICATION);
+  gtk_widget_set_halign(node, GTK_ALIGN_START);
+  gtk_widget_set_valign(node, GTK_ALIGN_START);
+  gtk_widget_set_can_focus(node, FALSE);
+  // Shown but never seen: fully transparent, and as narrow as an ellipsis whatever the text, so
+  // that the layer it lies in stays small.
+  gtk_widget_set_opacity(node, 0.0);
+  gtk_label_set_ellipsize(GTK_LABEL(node), PANGO_ELLIPSIZE_END);
+  gtk_label_set_single_line_mode(GTK_LABEL(node), TRUE);
+  // Hidden until the first text; no parent's show_all shows it empty.
+  gtk_widget_set_no_show_all(node, TRUE);
 }
 
 SystemAnnouncer::~SystemAnnouncer() {
   if (_pending != 0) {
     g_source_remove(_pending);
   }
-  if (GtkWidget* parent = gtk_widget_get_parent(_node.get()); GTK_IS_OVERLAY(parent)) {
-    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), _node.get());
+  if (GtkWidget* parent = gtk_widget_get_parent(_node.get()); GTK_IS_CONTAINER(parent)) {
+    gtk_container_remove(GTK_CONTAINER(parent), _node.get());
   }
   _node.reset();
 }
@@ -28,20 +34,22 @@ void SystemAnnouncer::announce(const std::string& text, bool rightToLeft) {
   }
 }
 
-// One change per turn of the main loop: the name is emptied before each text, so that every text,
-// the same one twice included, is reported as a change of its own.
+// One change per turn of the main loop: the node is hidden before each text and shown with it, so
+// that every text, the same one twice included, is reported as a showing of its own.
 void SystemAnnouncer::_step() {
-  if (_named) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(_node.get()), GTK_ACCESSIBLE_PROPERTY_LABEL, "", -1);
-    _named = false;
+  GtkWidget* node = _node.get();
+  if (_shown) {
+    gtk_widget_hide(node);
+    _shown = false;
   } else if (!_queue.empty()) {
     const auto [text, rightToLeft] = std::move(_queue.front());
     _queue.pop_front();
-    gtk_widget_set_direction(_node.get(), rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
-    gtk_accessible_update_property(GTK_ACCESSIBLE(_node.get()), GTK_ACCESSIBLE_PROPERTY_LABEL, text.c_str(), -1);
-    _named = true;
+    gtk_widget_set_direction(node, rightToLeft ? GTK_TEXT_DIR_RTL : GTK_TEXT_DIR_LTR);
+    gtk_label_set_text(GTK_LABEL(node), text.c_str());
+    gtk_widget_show(node);
+    _shown = true;
   }
-  if (_named && _queue.empty()) {
+  if (_queue.empty()) {
     _pending = 0;
     return;
   }

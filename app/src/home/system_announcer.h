@@ -10,9 +10,9 @@
 
 namespace tilvesen {
 
-// Speaks a text through the desktop's screen reader: an alert node in the accessibility tree whose
-// name becomes the text, a change the accessibility bus reports to every listener. (GTK 4.8 has no
-// announcement call of its own.)
+// Speaks a text through the desktop's screen reader: a label whose accessible role is notification,
+// shown with the text. Its becoming shown is what the accessibility bus reports and what the screen
+// reader speaks ("notification <text>"); a change of name alone is not spoken.
 class SystemAnnouncer {
  public:
   SystemAnnouncer();
@@ -20,7 +20,8 @@ class SystemAnnouncer {
   SystemAnnouncer(const SystemAnnouncer&) = delete;
   SystemAnnouncer& operator=(const SystemAnnouncer&) = delete;
 
-  // The node to place anywhere in the window; it takes no room and draws nothing.
+  // The node to place in an overlay of the window (let clicks pass through it there): it never
+  // takes the focus and draws nothing, but it is shown, so that it is on screen for screen readers.
   GtkWidget* widget() const { return _node.get(); }
   void announce(const std::string& text, bool rightToLeft);
 
@@ -30,7 +31,7 @@ class SystemAnnouncer {
   engine::GObjectPtr<GtkWidget> _node;
   // Texts not yet spoken, with their direction.
   std::deque<std::pair<std::string, bool>> _queue;
-  bool _named = false;
+  bool _shown = false;
   guint _pending = 0;
 };
 

@@ -17,8 +17,8 @@ DesktopWakeLock::~DesktopWakeLock() {
 
 // The anchor's window once it is in one; before that the application's only window.
 GtkWindow* DesktopWakeLock::_window() const {
-  if (_anchor != nullptr && GTK_IS_WINDOW(gtk_widget_get_root(_anchor))) {
-    return GTK_WINDOW(gtk_widget_get_root(_anchor));
+  if (GtkWidget* toplevel = _anchor != nullptr ? gtk_widget_get_toplevel(_anchor) : nullptr; GTK_IS_WINDOW(toplevel)) {
+    return GTK_WINDOW(toplevel);
   }
   auto* application =
       GTK_IS_APPLICATION(g_application_get_default()) ? GTK_APPLICATION(g_application_get_default()) : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gdk/gdk.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -14,7 +14,8 @@ namespace tilvesen {
 class AppLocalizations;
 
 // The branded loading screen: the background gradient, the robot mascot and a spinner. Screen
-// readers see one node, the localized loading label, announced when the view appears.
+// readers see one node, the localized loading label, announced when the view appears; the
+// mascot and the spinner are the view's own internal children, listed to no one.
 class LoadingView {
  public:
   static constexpr const char* kLogoAsset = "assets/icon/splash_logo.png";
@@ -25,7 +26,7 @@ class LoadingView {
   static constexpr int kSpinnerGap = 40;
   static constexpr int kSpinnerSize = 36;
 
-  // A new view (a floating reference) in the looks of `brightness`, labelled in the language of
+  // A new view (a floating reference, shown) in the looks of `brightness`, labelled in the language of
   // `localizations` (which must outlive it). `onWave` runs once, when the mascot first waves.
   static GtkWidget* create(Brightness brightness, const AppLocalizations& localizations, std::function<void()> onWave);
   // Follows a change of theme or language without restarting the mascot.
@@ -37,7 +38,7 @@ class LoadingView {
   // Completes when the logo at `path` is decoded or has failed to load; never throws.
   static engine::Task<void> precacheLogo(std::string path);
   // The decoded logo, or nullptr when it is not (yet) decoded.
-  static GdkTexture* cachedLogo();
+  static GdkPixbuf* cachedLogo();
   // Lets go of the decoded logo once no loading view will be made again (the splash is over).
   static void releaseLogo();
 };

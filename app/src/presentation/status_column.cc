@@ -4,99 +4,114 @@
 
 using tilvesen::StatusColumn;
 
-G_DECLARE_FINAL_TYPE(TilvesenStatusColumn, tilvesen_status_column, TILVESEN, STATUS_COLUMN, GtkWidget)
+G_DECLARE_FINAL_TYPE(TilvesenStatusColumn, tilvesen_status_column, TILVESEN, STATUS_COLUMN, GtkBin)
 
 struct _TilvesenStatusColumn {
-  GtkWidget parent_instance;
-  GtkWidget* child;
+  GtkBin parent_instance;
   int maxWidth;
   int sideMargin;
   int endMargin;
 };
 
-G_DEFINE_FINAL_TYPE(TilvesenStatusColumn, tilvesen_status_column, GTK_TYPE_WIDGET)
+G_DEFINE_FINAL_TYPE(TilvesenStatusColumn, tilvesen_status_column, GTK_TYPE_BIN)
 
 namespace {
 
-int childMinimumWidth(TilvesenStatusColumn* self) {
-  int minimum = 0;
-  gtk_widget_measure(self->child, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, nullptr, nullptr, nullptr);
-  return minimum;
+// The child, when it is shown.
+GtkWidget* shownChild(TilvesenStatusColumn* self) {
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(self));
+  return child != nullptr && gtk_widget_get_visible(child) ? child : nullptr;
 }
 
 // The child's width at a given column width, never below what the child needs.
-int childWidthAt(TilvesenStatusColumn* self, int width) {
-  return std::max(childMinimumWidth(self), StatusColumn::childWidth(width, self->maxWidth, self->sideMargin));
+int childWidthAt(TilvesenStatusColumn* self, GtkWidget* child, int width) {
+  int minimum = 0;
+  gtk_widget_get_preferred_width(child, &minimum, nullptr);
+  return std::max(minimum, StatusColumn::childWidth(width, self->maxWidth, self->sideMargin));
 }
 
-void measureColumn(GtkWidget* widget, GtkOrientation orientation, int forSize, int* minimum, int* natural,
-                   int* minimumBaseline, int* naturalBaseline) {
+void preferredWidth(GtkWidget* widget, int* minimum, int* natural) {
   auto* self = TILVESEN_STATUS_COLUMN(widget);
-  *minimumBaseline = -1;
-  *naturalBaseline = -1;
-  if (self->child == nullptr) {
+  GtkWidget* child = shownChild(self);
+  if (child == nullptr) {
     *minimum = *natural = 0;
     return;
   }
-  if (orientation == GTK_ORIENTATION_HORIZONTAL) {
-    int childMinimum = 0;
-    int childNatural = 0;
-    gtk_widget_measure(self->child, orientation, -1, &childMinimum, &childNatural, nullptr, nullptr);
-    *minimum = childMinimum + 2 * self->sideMargin;
-    *natural = std::max(childMinimum, std::min(childNatural, self->maxWidth)) + 2 * self->sideMargin;
-    return;
-  }
-  const int width = forSize >= 0 ? childWidthAt(self, forSize) : self->maxWidth;
   int childMinimum = 0;
   int childNatural = 0;
-  gtk_widget_measure(self->child, orientation, width, &childMinimum, &childNatural, nullptr, nullptr);
+  gtk_widget_get_preferred_width(child, &childMinimum, &childNatural);
+  *minimum = childMinimum + 2 * self->sideMargin;
+  *natural = std::max(childMinimum, std::min(childNatural, self->maxWidth)) + 2 * self->sideMargin;
+}
+
+void preferredHeightAt(TilvesenStatusColumn* self, int forWidth, int* minimum, int* natural) {
+  GtkWidget* child = shownChild(self);
+  if (child == nullptr) {
+    *minimum = *natural = 0;
+    return;
+  }
+  const int width = forWidth >= 0 ? childWidthAt(self, child, forWidth) : self->maxWidth;
+  int childMinimum = 0;
+  int childNatural = 0;
+  gtk_widget_get_preferred_height_for_width(child, width, &childMinimum, &childNatural);
   *minimum = childMinimum + 2 * self->endMargin;
   *natural = childNatural + 2 * self->endMargin;
 }
 
-GtkSizeRequestMode columnRequestMode(GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+void preferredHeight(GtkWidget* widget, int* minimum, int* natural) {
+  preferredHeightAt(TILVESEN_STATUS_COLUMN(widget), -1, minimum, natural);
+}
 
-void allocateColumn(GtkWidget* widget, int width, int height, int) {
+void preferredHeightForWidth(GtkWidget* widget, int width, int* minimum, int* natural) {
+  preferredHeightAt(TILVESEN_STATUS_COLUMN(widget), width, minimum, natural);
+}
+
+void preferredWidthForHeight(GtkWidget* widget, int, int* minimum, int* natural) {
+  preferredWidth(widget, minimum, natural);
+}
+
+GtkSizeRequestMode requestMode(GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void allocateColumn(GtkWidget* widget, GtkAllocation* allocation) {
   auto* self = TILVESEN_STATUS_COLUMN(widget);
-  if (self->child == nullptr) {
+  gtk_widget_set_allocation(widget, allocation);
+  GtkWidget* child = shownChild(self);
+  if (child == nullptr) {
     return;
   }
-  const int childWidth = childWidthAt(self, width);
-  int childHeight = 0;
-  gtk_widget_measure(self->child, GTK_ORIENTATION_VERTICAL, childWidth, nullptr, &childHeight, nullptr, nullptr);
-  childHeight = std::min(childHeight, std::max(0, height - 2 * self->endMargin));
+  const int width = allocation->width;
+  const int height = allocation->height;
+  const int childWidth = childWidthAt(self, child, width);
   int childMinimum = 0;
-  gtk_widget_measure(self->child, GTK_ORIENTATION_VERTICAL, childWidth, &childMinimum, nullptr, nullptr, nullptr);
-  childHeight = std::max(childHeight, childMinimum);
-  const GtkAllocation box = {
-      .x = (width - childWidth) / 2,
-      .y = std::max(self->endMargin, (height - childHeight) / 2),
+  int childHeight = 0;
+  gtk_widget_get_preferred_height_for_width(child, childWidth, &childMinimum, &childHeight);
+  childHeight = std::max(std::min(childHeight, std::max(0, height - 2 * self->endMargin)), childMinimum);
+  // In the coordinates of the window it draws on, as for any widget without one of its own.
+  GtkAllocation box = {
+      .x = allocation->x + (width - childWidth) / 2,
+      .y = allocation->y + std::max(self->endMargin, (height - childHeight) / 2),
       .width = childWidth,
       .height = childHeight,
   };
-  gtk_widget_size_allocate(self->child, &box, -1);
+  gtk_widget_size_allocate(child, &box);
 }
 
 }  // namespace
 
-static void tilvesen_status_column_dispose(GObject* object) {
-  auto* self = TILVESEN_STATUS_COLUMN(object);
-  g_clear_pointer(&self->child, gtk_widget_unparent);
-  G_OBJECT_CLASS(tilvesen_status_column_parent_class)->dispose(object);
-}
-
 static void tilvesen_status_column_class_init(TilvesenStatusColumnClass* klass) {
-  G_OBJECT_CLASS(klass)->dispose = tilvesen_status_column_dispose;
   GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
-  widgetClass->measure = measureColumn;
-  widgetClass->get_request_mode = columnRequestMode;
+  widgetClass->get_preferred_width = preferredWidth;
+  widgetClass->get_preferred_height = preferredHeight;
+  widgetClass->get_preferred_height_for_width = preferredHeightForWidth;
+  widgetClass->get_preferred_width_for_height = preferredWidthForHeight;
+  widgetClass->get_request_mode = requestMode;
   widgetClass->size_allocate = allocateColumn;
   gtk_widget_class_set_css_name(widgetClass, "status-column");
-  gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_GENERIC);
+  gtk_widget_class_set_accessible_role(widgetClass, ATK_ROLE_PANEL);
 }
 
 static void tilvesen_status_column_init(TilvesenStatusColumn* self) {
-  self->child = nullptr;
+  gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
   self->maxWidth = 0;
   self->sideMargin = 0;
   self->endMargin = 0;
@@ -109,8 +124,8 @@ GtkWidget* StatusColumn::create(GtkWidget* child, int maxWidth, int sideMargin, 
   column->maxWidth = maxWidth;
   column->sideMargin = sideMargin;
   column->endMargin = endMargin;
-  column->child = child;
-  gtk_widget_set_parent(child, GTK_WIDGET(column));
+  gtk_container_add(GTK_CONTAINER(column), child);
+  gtk_widget_show(GTK_WIDGET(column));
   return GTK_WIDGET(column);
 }
 

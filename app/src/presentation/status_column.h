@@ -8,6 +8,7 @@ namespace tilvesen {
 // space less the side margins, at most `maxWidth`, and kept `endMargin` from the top and bottom.
 class StatusColumn {
  public:
+  // A new column (a floating reference, shown) holding `child`.
   static GtkWidget* create(GtkWidget* child, int maxWidth, int sideMargin, int endMargin);
   // The child's width in a column `width` wide.
   static int childWidth(int width, int maxWidth, int sideMargin);

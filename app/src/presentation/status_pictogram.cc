@@ -31,15 +31,12 @@ G_DEFINE_FINAL_TYPE(TilvesenStatusPictogram, tilvesen_status_pictogram, GTK_TYPE
 
 namespace {
 
-void measurePictogram(GtkWidget* widget, GtkOrientation, int, int* minimum, int* natural, int* minimumBaseline,
-                      int* naturalBaseline) {
+void preferredSize(GtkWidget* widget, int* minimum, int* natural) {
   *minimum = TILVESEN_STATUS_PICTOGRAM(widget)->size;
   *natural = *minimum;
-  *minimumBaseline = -1;
-  *naturalBaseline = -1;
 }
 
-void snapshotPictogram(GtkWidget* widget, GtkSnapshot* snapshot) {
+gboolean drawPictogram(GtkWidget* widget, cairo_t* cr) {
   auto* self = TILVESEN_STATUS_PICTOGRAM(widget);
   const GObjectPtr<PangoLayout> layout(gtk_widget_create_pango_layout(widget, self->glyph));
   PangoFontDescription* font = pango_font_description_new();
@@ -53,14 +50,12 @@ void snapshotPictogram(GtkWidget* widget, GtkSnapshot* snapshot) {
   int height = 0;
   pango_layout_get_pixel_size(layout.get(), &width, &height);
   GdkRGBA color;
-  gtk_style_context_get_color(gtk_widget_get_style_context(widget), &color);
-  const graphene_point_t origin =
-      GRAPHENE_POINT_INIT(static_cast<float>(gtk_widget_get_width(widget) - width) / 2.0f,
-                          static_cast<float>(gtk_widget_get_height(widget) - height) / 2.0f);
-  gtk_snapshot_save(snapshot);
-  gtk_snapshot_translate(snapshot, &origin);
-  gtk_snapshot_append_layout(snapshot, layout.get(), &color);
-  gtk_snapshot_restore(snapshot);
+  gtk_style_context_get_color(gtk_widget_get_style_context(widget), gtk_widget_get_state_flags(widget), &color);
+  gdk_cairo_set_source_rgba(cr, &color);
+  cairo_move_to(cr, (gtk_widget_get_allocated_width(widget) - width) / 2.0,
+                (gtk_widget_get_allocated_height(widget) - height) / 2.0);
+  pango_cairo_show_layout(cr, layout.get());
+  return FALSE;
 }
 
 }  // namespace
@@ -73,14 +68,16 @@ static void tilvesen_status_pictogram_finalize(GObject* object) {
 static void tilvesen_status_pictogram_class_init(TilvesenStatusPictogramClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = tilvesen_status_pictogram_finalize;
   GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
-  widgetClass->measure = measurePictogram;
-  widgetClass->snapshot = snapshotPictogram;
+  widgetClass->get_preferred_width = preferredSize;
+  widgetClass->get_preferred_height = preferredSize;
+  widgetClass->draw = drawPictogram;
   gtk_widget_class_set_css_name(widgetClass, "status-pictogram");
-  // Decoration: the title says the same in words.
-  gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_PRESENTATION);
+  // Decoration: the title says the same in words. Its accessible has no name and no text.
+  gtk_widget_class_set_accessible_role(widgetClass, ATK_ROLE_FILLER);
 }
 
 static void tilvesen_status_pictogram_init(TilvesenStatusPictogram* self) {
+  gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
   self->glyph = g_strdup("");
   self->size = 0;
 }
@@ -110,7 +107,7 @@ GtkWidget* StatusPictogram::create(LoadErrorKind kind, int size) {
   g_free(view->glyph);
   view->glyph = g_strdup(utf8(forKind(kind).codepoint).c_str());
   view->size = size;
-  gtk_accessible_update_state(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  gtk_widget_show(GTK_WIDGET(view));
   return GTK_WIDGET(view);
 }
 

@@ -18,8 +18,9 @@ struct StatusPictogram {
   // The pictogram for a kind of failure.
   static StatusPictogram forKind(LoadErrorKind kind);
 
-  // A new widget (a floating reference) drawing the glyph `size` pixels square in the colour of its
-  // CSS node, hidden from accessibility services.
+  // A new widget (a floating reference, shown) drawing the glyph `size` pixels square in the
+  // colour of its CSS node. Its accessible has neither name nor text; the status view keeps it out
+  // of the accessibility tree altogether.
   static GtkWidget* create(LoadErrorKind kind, int size);
 };
 

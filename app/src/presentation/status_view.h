@@ -21,7 +21,7 @@ class StatusView {
   static constexpr int kPictogramSize = 72;
   static constexpr int kBodyFontSize = 18;
 
-  // A new view (a floating reference) for `error` in the language of `localizations`, which must
+  // A new view (a floating reference, shown) for `error` in the language of `localizations`, which must
   // outlive it. The buttons run `onRetry`, `onGoHome` or `onOpenUpdatePage`; the view keeps its own
   // copies of them. The primary button takes the keyboard focus whenever the view is mapped.
   static GtkWidget* create(const LoadError& error, const AppLocalizations& localizations, std::function<void()> onRetry,

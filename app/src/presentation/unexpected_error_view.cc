@@ -45,62 +45,64 @@ GObjectPtr<PangoLayout> createLayout(TilvesenUnexpectedErrorView* self, int widt
   return layout;
 }
 
-void measure(GtkWidget* widget, GtkOrientation orientation, int forSize, int* minimum, int* natural,
-             int* minimumBaseline, int* naturalBaseline) {
-  auto* self = TILVESEN_UNEXPECTED_ERROR_VIEW(widget);
+void preferredWidth(GtkWidget* widget, int* minimum, int* natural) {
+  int width = 0;
+  pango_layout_get_pixel_size(createLayout(TILVESEN_UNEXPECTED_ERROR_VIEW(widget), -1).get(), &width, nullptr);
+  *minimum = 2 * UnexpectedErrorView::kMargin;
+  *natural = width + *minimum;
+}
+
+void preferredHeightForWidth(GtkWidget* widget, int forWidth, int* minimum, int* natural) {
   const int margins = 2 * UnexpectedErrorView::kMargin;
-  *minimumBaseline = -1;
-  *naturalBaseline = -1;
-  if (orientation == GTK_ORIENTATION_HORIZONTAL) {
-    int width = 0;
-    pango_layout_get_pixel_size(createLayout(self, -1).get(), &width, nullptr);
-    *minimum = margins;
-    *natural = width + margins;
-    return;
-  }
   int height = 0;
-  pango_layout_get_pixel_size(createLayout(self, forSize > margins ? forSize - margins : -1).get(), nullptr, &height);
+  pango_layout_get_pixel_size(
+      createLayout(TILVESEN_UNEXPECTED_ERROR_VIEW(widget), forWidth > margins ? forWidth - margins : -1).get(), nullptr,
+      &height);
   *minimum = height + margins;
   *natural = *minimum;
 }
 
-GtkSizeRequestMode requestMode(GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
-
-GdkRGBA rgba(uint32_t argb) {
-  return GdkRGBA{static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
+void preferredHeight(GtkWidget* widget, int* minimum, int* natural) {
+  preferredHeightForWidth(widget, -1, minimum, natural);
 }
 
-void snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
+void preferredWidthForHeight(GtkWidget* widget, int, int* minimum, int* natural) {
+  preferredWidth(widget, minimum, natural);
+}
+
+GtkSizeRequestMode requestMode(GtkWidget*) { return GTK_SIZE_REQUEST_HEIGHT_FOR_WIDTH; }
+
+void setSource(cairo_t* cr, uint32_t argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        (argb >> 24) / 255.0);
+}
+
+gboolean draw(GtkWidget* widget, cairo_t* cr) {
   auto* self = TILVESEN_UNEXPECTED_ERROR_VIEW(widget);
-  const int width = gtk_widget_get_width(widget);
-  const int height = gtk_widget_get_height(widget);
-  const GdkRGBA white = rgba(0xFFFFFFFF);
-  const graphene_rect_t bounds =
-      GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-  gtk_snapshot_append_color(snapshot, &white, &bounds);
+  const int width = gtk_widget_get_allocated_width(widget);
+  const int height = gtk_widget_get_allocated_height(widget);
+  setSource(cr, 0xFFFFFFFF);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_fill(cr);
 
   const int margin = UnexpectedErrorView::kMargin;
   const int textWidth = width - 2 * margin;
   if (textWidth <= 0) {
-    return;
+    return FALSE;
   }
   const GObjectPtr<PangoLayout> layout = createLayout(self, textWidth);
   int textHeight = 0;
   pango_layout_get_pixel_size(layout.get(), nullptr, &textHeight);
   const int top = std::max(margin, (height - textHeight) / 2);
-  const GdkRGBA color = rgba(UnexpectedErrorView::kTextColor);
-  gtk_snapshot_save(snapshot);
+  cairo_save(cr);
   // Never paint into the margins, even when the window is too short.
-  const graphene_rect_t inner = GRAPHENE_RECT_INIT(static_cast<float>(margin), static_cast<float>(margin),
-                                                   static_cast<float>(textWidth),
-                                                   static_cast<float>(std::max(0, height - 2 * margin)));
-  gtk_snapshot_push_clip(snapshot, &inner);
-  const graphene_point_t origin = GRAPHENE_POINT_INIT(static_cast<float>(margin), static_cast<float>(top));
-  gtk_snapshot_translate(snapshot, &origin);
-  gtk_snapshot_append_layout(snapshot, layout.get(), &color);
-  gtk_snapshot_pop(snapshot);
-  gtk_snapshot_restore(snapshot);
+  cairo_rectangle(cr, margin, margin, textWidth, std::max(0, height - 2 * margin));
+  cairo_clip(cr);
+  setSource(cr, UnexpectedErrorView::kTextColor);
+  cairo_move_to(cr, margin, top);
+  pango_cairo_show_layout(cr, layout.get());
+  cairo_restore(cr);
+  return FALSE;
 }
 
 }  // namespace
@@ -113,15 +115,19 @@ static void tilvesen_unexpected_error_view_finalize(GObject* object) {
 static void tilvesen_unexpected_error_view_class_init(TilvesenUnexpectedErrorViewClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = tilvesen_unexpected_error_view_finalize;
   GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
-  widgetClass->measure = measure;
+  widgetClass->get_preferred_width = preferredWidth;
+  widgetClass->get_preferred_height = preferredHeight;
+  widgetClass->get_preferred_height_for_width = preferredHeightForWidth;
+  widgetClass->get_preferred_width_for_height = preferredWidthForHeight;
   widgetClass->get_request_mode = requestMode;
-  widgetClass->snapshot = snapshot;
+  widgetClass->draw = draw;
   gtk_widget_class_set_css_name(widgetClass, "unexpected-error-view");
   // An alert is a live region: screen readers speak it when it appears.
-  gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_ALERT);
+  gtk_widget_class_set_accessible_role(widgetClass, ATK_ROLE_ALERT);
 }
 
 static void tilvesen_unexpected_error_view_init(TilvesenUnexpectedErrorView* self) {
+  gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
   self->text = g_strdup("");
   gtk_widget_set_hexpand(GTK_WIDGET(self), TRUE);
   gtk_widget_set_vexpand(GTK_WIDGET(self), TRUE);
@@ -141,7 +147,8 @@ GtkWidget* UnexpectedErrorView::create(const AppLocalizations* localizations) {
   const std::string shown = text(localizations);
   g_free(view->text);
   view->text = g_strdup(shown.c_str());
-  gtk_accessible_update_property(GTK_ACCESSIBLE(view), GTK_ACCESSIBLE_PROPERTY_LABEL, shown.c_str(), -1);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)), shown.c_str());
+  gtk_widget_show(GTK_WIDGET(view));
   return GTK_WIDGET(view);
 }
 

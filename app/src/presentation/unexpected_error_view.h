@@ -23,7 +23,7 @@ class UnexpectedErrorView {
   // Title, a line break and body: from `localizations` when there are any.
   static std::string text(const AppLocalizations* localizations);
 
-  // A new view (a floating reference) showing text(localizations) centred,
+  // A new view (a floating reference, shown) showing text(localizations) centred,
   // at least 24 px from every edge; a live region for screen readers.
   static GtkWidget* create(const AppLocalizations* localizations);
 

@@ -2,36 +2,51 @@
 
 #include <glib.h>
 
+#include <memory>
+
 namespace tilvesen {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(char* text) const { g_free(text); }
+};
+
+// The %-decoded text, or none when an escape is malformed or stands for a NUL.
+std::optional<std::string> decoded(std::string_view text) {
+  const std::string raw(text);
+  std::unique_ptr<char, GFreeDeleter> out(g_uri_unescape_segment(raw.c_str(), raw.c_str() + raw.size(), nullptr));
+  if (out == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(out.get());
+}
+
+}  // namespace
 
 std::optional<std::string> singleQueryParameter(std::string_view query, std::string_view name) {
-  const std::string text(query);
-  GUriParamsIter iter;
-  g_uri_params_iter_init(&iter, text.c_str(), static_cast<gssize>(text.size()), "&", G_URI_PARAMS_NONE);
+  // Each pair is read on its own: another pair that is odd (no "=", a bad escape) does not spoil
+  // the one asked for.
   std::optional<std::string> found;
-  for (;;) {
-    gchar* key = nullptr;
-    gchar* value = nullptr;
-    GError* error = nullptr;
-    const gboolean more = g_uri_params_iter_next(&iter, &key, &value, &error);
-    if (error != nullptr) {
-      g_error_free(error);
+  bool seen = false;
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string_view::npos) {
+      end = query.size();
+    }
+    const std::string_view pair = query.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = pair.find('=');
+    const std::optional<std::string> key = decoded(pair.substr(0, equals));
+    if (!key || *key != name) {
+      continue;
+    }
+    if (seen) {
       return std::nullopt;
     }
-    if (!more) {
-      break;
-    }
-    const bool match = name == key;
-    if (match && found) {
-      g_free(key);
-      g_free(value);
-      return std::nullopt;
-    }
-    if (match) {
-      found.emplace(value);
-    }
-    g_free(key);
-    g_free(value);
+    seen = true;
+    // A pair without "=" names the parameter with no value; a value that does not decode is no value.
+    found = equals == std::string_view::npos ? std::optional<std::string>("") : decoded(pair.substr(equals + 1));
   }
   return found;
 }

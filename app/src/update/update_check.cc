@@ -26,7 +26,7 @@ class UpdateCheck::Screen {
       return nullptr;
     }
     // The window holds the layer while it is in one; this reference is only for the question.
-    const bool shown = gtk_widget_get_root(GTK_WIDGET(context.get())) != nullptr;
+    const bool shown = gtk_widget_is_toplevel(gtk_widget_get_toplevel(GTK_WIDGET(context.get())));
     return shown ? context.get() : nullptr;
   }
 

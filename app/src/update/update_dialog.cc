@@ -1,14 +1,78 @@
 #include "src/update/update_dialog.h"
 
+#include <gtk/gtk-a11y.h>
+
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "engine/gobject_ptr.h"
 
+// The card: a box that screen readers hear as a modal dialog.
+G_DECLARE_FINAL_TYPE(TilvesenUpdateCard, tilvesen_update_card, TILVESEN, UPDATE_CARD, GtkBox)
+
+struct _TilvesenUpdateCard {
+  GtkBox parent_instance;
+};
+
+G_DEFINE_FINAL_TYPE(TilvesenUpdateCard, tilvesen_update_card, GTK_TYPE_BOX)
+
+G_DECLARE_FINAL_TYPE(TilvesenUpdateCardAccessible, tilvesen_update_card_accessible, TILVESEN, UPDATE_CARD_ACCESSIBLE,
+                     GtkContainerAccessible)
+
+struct _TilvesenUpdateCardAccessible {
+  GtkContainerAccessible parent_instance;
+};
+
+G_DEFINE_FINAL_TYPE(TilvesenUpdateCardAccessible, tilvesen_update_card_accessible, GTK_TYPE_CONTAINER_ACCESSIBLE)
+
+namespace {
+
+AtkStateSet* cardStates(AtkObject* accessible) {
+  AtkStateSet* states = ATK_OBJECT_CLASS(tilvesen_update_card_accessible_parent_class)->ref_state_set(accessible);
+  if (gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible)) != nullptr) {
+    atk_state_set_add_state(states, ATK_STATE_MODAL);
+  }
+  return states;
+}
+
+}  // namespace
+
+static void tilvesen_update_card_accessible_class_init(TilvesenUpdateCardAccessibleClass* klass) {
+  ATK_OBJECT_CLASS(klass)->ref_state_set = cardStates;
+}
+
+static void tilvesen_update_card_accessible_init(TilvesenUpdateCardAccessible*) {}
+
+static void tilvesen_update_card_class_init(TilvesenUpdateCardClass* klass) {
+  GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
+  // The type first: setting it resets the role.
+  gtk_widget_class_set_accessible_type(widgetClass, tilvesen_update_card_accessible_get_type());
+  gtk_widget_class_set_accessible_role(widgetClass, ATK_ROLE_DIALOG);
+}
+
+static void tilvesen_update_card_init(TilvesenUpdateCard*) {}
+
 namespace tilvesen {
 
 // Set on the context while a dialog is open in it.
 constexpr char kOpenKey[] = "tilvesen-update-dialog-open";
+
+namespace {
+
+// Keyboard traversal does not enter a widget while this handler stops it.
+gboolean refuseFocus(GtkWidget* widget, GtkDirectionType, gpointer) {
+  g_signal_stop_emission_by_name(widget, "focus");
+  return FALSE;
+}
+
+// True while `widget` is in a window that is not being taken apart.
+bool inLiveWindow(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  return gtk_widget_is_toplevel(top) && !gtk_widget_in_destruction(top) && !gtk_widget_in_destruction(widget);
+}
+
+}  // namespace
 
 struct UpdateDialog::State {
   GtkOverlay* context = nullptr;  // borrowed; the barrier is its child while open
@@ -20,16 +84,23 @@ struct UpdateDialog::State {
   GtkWidget* secondary = nullptr;
   std::function<void()> onPrimary;
   bool dismissible = false;
+  // Kept for as long as the barrier lives: a GTK 3 widget does not own its gestures.
+  engine::GObjectPtr<GtkGesture> click;
 
   bool open = false;
   std::optional<bool> result;
   std::coroutine_handle<> waiter;
   guint resumeSource = 0;
-  // What could take the focus below the dialog, made unfocusable while it shows.
-  std::vector<engine::GObjectPtr<GtkWidget>> blocked;
+  // What lies below the dialog, kept from the keyboard focus while it shows.
+  struct Blocked {
+    engine::GObjectPtr<GtkWidget> widget;
+    bool couldFocus;
+    gulong focusHandler;
+  };
+  std::vector<Blocked> blocked;
   GWeakRef previousFocus;
-  // The context's children, watched so that what is added later stays below the dialog.
-  GListModel* children = nullptr;
+  // Watches every widget's new parent, so that what the context gains later stays below the dialog.
+  gulong parentHook = 0;
 
   State() { g_weak_ref_init(&previousFocus, nullptr); }
   ~State() {
@@ -45,24 +116,42 @@ struct UpdateDialog::State {
   void coverSiblings() {
     GtkWidget* parent = GTK_WIDGET(context);
     // Nothing to keep in order while the view is being taken apart.
-    if (!open || barrier == nullptr || gtk_widget_get_parent(barrier) != parent ||
-        gtk_widget_get_root(parent) == nullptr) {
+    if (!open || barrier == nullptr || gtk_widget_get_parent(barrier) != parent || !inLiveWindow(parent)) {
       return;
     }
-    for (GtkWidget* child = gtk_widget_get_first_child(parent); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (child != barrier && gtk_widget_get_can_focus(child)) {
-        gtk_widget_set_can_focus(child, FALSE);
-        blocked.push_back(engine::RefObject(child));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(parent));
+    for (GList* item = children; item != nullptr; item = item->next) {
+      auto* child = static_cast<GtkWidget*>(item->data);
+      const bool known = std::any_of(blocked.begin(), blocked.end(),
+                                     [child](const Blocked& entry) { return entry.widget.get() == child; });
+      if (child == barrier || known) {
+        continue;
       }
+      const bool couldFocus = gtk_widget_get_can_focus(child);
+      if (couldFocus) {
+        gtk_widget_set_can_focus(child, FALSE);
+      }
+      // Containers take the focus into their children whatever their own can-focus says.
+      const gulong handler = g_signal_connect(child, "focus", G_CALLBACK(refuseFocus), nullptr);
+      blocked.push_back({engine::RefObject(child), couldFocus, handler});
     }
-    if (gtk_widget_get_last_child(parent) != barrier) {
-      gtk_widget_insert_before(barrier, parent, nullptr);
+    GList* last = g_list_last(children);
+    const bool onTop = last != nullptr && last->data == barrier;
+    g_list_free(children);
+    if (!onTop) {
+      gtk_overlay_reorder_overlay(context, barrier, -1);
     }
   }
 
-  static void onChildrenChanged(GListModel*, guint, guint, guint, gpointer data) {
-    static_cast<State*>(data)->coverSiblings();
+  static gboolean onParentSet(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+    auto* self = static_cast<State*>(data);
+    if (count > 0 && G_VALUE_HOLDS(&values[0], GTK_TYPE_WIDGET)) {
+      auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+      if (gtk_widget_get_parent(widget) == GTK_WIDGET(self->context)) {
+        self->coverSiblings();
+      }
+    }
+    return TRUE;
   }
 
   // Closes with `value` (first close wins) and takes the layer out of the context.
@@ -73,7 +162,7 @@ struct UpdateDialog::State {
     finish(value);
     GtkWidget* layer = std::exchange(barrier, nullptr);
     if (layer != nullptr && gtk_widget_get_parent(layer) == GTK_WIDGET(context)) {
-      gtk_overlay_remove_overlay(context, layer);
+      gtk_container_remove(GTK_CONTAINER(context), layer);
     }
   }
 
@@ -85,17 +174,23 @@ struct UpdateDialog::State {
     }
     open = false;
     result = value;
-    if (children != nullptr) {
-      g_signal_handlers_disconnect_by_data(children, this);
-      g_clear_object(&children);
+    if (parentHook != 0) {
+      g_signal_remove_emission_hook(g_signal_lookup("parent-set", GTK_TYPE_WIDGET), parentHook);
+      parentHook = 0;
     }
     g_object_set_data(G_OBJECT(context), kOpenKey, nullptr);
-    for (auto& widget : blocked) {
-      gtk_widget_set_can_focus(widget.get(), TRUE);
+    for (Blocked& entry : blocked) {
+      // A widget destroyed with the view has lost its handlers already.
+      if (g_signal_handler_is_connected(entry.widget.get(), entry.focusHandler)) {
+        g_signal_handler_disconnect(entry.widget.get(), entry.focusHandler);
+      }
+      if (entry.couldFocus) {
+        gtk_widget_set_can_focus(entry.widget.get(), TRUE);
+      }
     }
     blocked.clear();
     if (const engine::GObjectPtr<GtkWidget> focus(static_cast<GtkWidget*>(g_weak_ref_get(&previousFocus))); focus) {
-      if (gtk_widget_get_root(focus.get()) != nullptr) {
+      if (inLiveWindow(focus.get())) {
         gtk_widget_grab_focus(focus.get());
       }
     }
@@ -130,19 +225,20 @@ namespace {
 using State = UpdateDialog::State;
 
 bool isBack(guint keyval, GdkModifierType modifiers) {
-  const bool alt = (modifiers & GDK_ALT_MASK) != 0;
+  const bool alt = (modifiers & GDK_MOD1_MASK) != 0;
   return keyval == GDK_KEY_Back || (alt && (keyval == GDK_KEY_Left || keyval == GDK_KEY_KP_Left));
 }
 
-gboolean onKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType modifiers, gpointer data) {
+// Keys the focused button leaves alone come up to the barrier.
+gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* state = static_cast<State*>(data);
-  if (keyval == GDK_KEY_Escape) {
+  if (event->keyval == GDK_KEY_Escape) {
     if (state->dismissible && state->canBeDismissed()) {
       state->close(std::nullopt);
     }
     return TRUE;
   }
-  if (isBack(keyval, modifiers)) {
+  if (isBack(event->keyval, static_cast<GdkModifierType>(event->state))) {
     if (state->canBeDismissed()) {
       state->close(std::nullopt);
     }
@@ -152,14 +248,18 @@ gboolean onKey(GtkEventControllerKey*, guint keyval, guint, GdkModifierType modi
 }
 
 bool insideCard(const State& state, double x, double y) {
-  graphene_rect_t bounds;
-  const graphene_point_t point = GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
-  return gtk_widget_compute_bounds(state.card, state.barrier, &bounds) && graphene_rect_contains_point(&bounds, &point);
+  int left = 0;
+  int top = 0;
+  if (!gtk_widget_translate_coordinates(state.card, state.barrier, 0, 0, &left, &top)) {
+    return false;
+  }
+  return x >= left && y >= top && x < left + gtk_widget_get_allocated_width(state.card) &&
+         y < top + gtk_widget_get_allocated_height(state.card);
 }
 
 // Presses outside the card, and the mouse's back button anywhere, stop at the barrier: nothing
 // below, nor the view's own back handling, sees them. The card's buttons keep their own presses.
-void onBarrierPressed(GtkGestureClick* gesture, int, double x, double y, gpointer data) {
+void onBarrierPressed(GtkGestureMultiPress* gesture, int, double x, double y, gpointer data) {
   const auto* state = static_cast<const State*>(data);
   const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
   if (button == 8 || !insideCard(*state, x, y)) {
@@ -168,7 +268,7 @@ void onBarrierPressed(GtkGestureClick* gesture, int, double x, double y, gpointe
 }
 
 // A click on the barrier, outside the card; the mouse's back button counts as back.
-void onBarrierReleased(GtkGestureClick* gesture, int, double x, double y, gpointer data) {
+void onBarrierReleased(GtkGestureMultiPress* gesture, int, double x, double y, gpointer data) {
   auto* state = static_cast<State*>(data);
   const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
   if (button == 8) {
@@ -188,21 +288,26 @@ void onBarrierReleased(GtkGestureClick* gesture, int, double x, double y, gpoint
 void onPrimaryClicked(GtkButton*, gpointer data) { static_cast<State*>(data)->pressPrimary(); }
 void onSecondaryClicked(GtkButton*, gpointer data) { static_cast<State*>(data)->close(false); }
 
-// The barrier owns one reference to the state; its going ends the dialog.
-void releaseState(gpointer data) {
-  auto* held = static_cast<std::shared_ptr<State>*>(data);
-  State& state = **held;
+// The barrier's going ends the dialog. Its handler holds one reference to the state, dropped
+// once the barrier's handlers are.
+void onBarrierDestroyed(GtkWidget*, gpointer data) {
+  State& state = **static_cast<std::shared_ptr<State>*>(data);
   state.finish(std::nullopt);
+  state.click.reset();
   state.barrier = state.card = state.heading = state.message = state.primary = state.secondary = nullptr;
-  delete held;
 }
 
-GtkWidget* label(const std::string& text, const char* cssClass, GtkAccessibleRole role) {
-  GtkWidget* widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", role, "label", text.c_str(), "wrap",
-                                              TRUE, "wrap-mode", PANGO_WRAP_WORD_CHAR, "xalign", 0.0f, "max-width-chars",
-                                              40, nullptr));
-  gtk_widget_add_css_class(widget, cssClass);
+void releaseState(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<State>*>(data); }
+
+GtkWidget* label(const std::string& text, const char* cssClass) {
+  GtkWidget* widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "label", text.c_str(), "wrap", TRUE, "wrap-mode",
+                                              PANGO_WRAP_WORD_CHAR, "xalign", 0.0f, "max-width-chars", 40, nullptr));
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), cssClass);
   return widget;
+}
+
+void addClass(GtkWidget* widget, const char* name) {
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), name);
 }
 
 }  // namespace
@@ -213,14 +318,15 @@ UpdateDialog::Shown UpdateDialog::show(GtkOverlay* context, UpdateDialog dialog,
   state->onPrimary = std::move(dialog.onPrimary);
   state->dismissible = barrierDismissible;
 
-  state->barrier = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_widget_add_css_class(state->barrier, "update-barrier");
+  // An event box: the barrier has a window of its own, so it takes the pointer over everything below.
+  state->barrier = gtk_event_box_new();
+  addClass(state->barrier, "update-barrier");
   gtk_widget_set_hexpand(state->barrier, TRUE);
   gtk_widget_set_vexpand(state->barrier, TRUE);
 
-  state->card = GTK_WIDGET(g_object_new(GTK_TYPE_BOX, "accessible-role", GTK_ACCESSIBLE_ROLE_DIALOG, "orientation",
-                                        GTK_ORIENTATION_VERTICAL, "spacing", 16, nullptr));
-  gtk_widget_add_css_class(state->card, "update-dialog");
+  state->card = GTK_WIDGET(
+      g_object_new(tilvesen_update_card_get_type(), "orientation", GTK_ORIENTATION_VERTICAL, "spacing", 16, nullptr));
+  addClass(state->card, "update-dialog");
   gtk_widget_set_halign(state->card, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(state->card, GTK_ALIGN_CENTER);
   gtk_widget_set_vexpand(state->card, TRUE);
@@ -230,53 +336,57 @@ UpdateDialog::Shown UpdateDialog::show(GtkOverlay* context, UpdateDialog dialog,
   gtk_widget_set_margin_top(state->card, 24);
   gtk_widget_set_margin_bottom(state->card, 24);
 
-  state->heading = label(dialog.title, "update-dialog-title", GTK_ACCESSIBLE_ROLE_HEADING);
-  state->message = label(dialog.message, "update-dialog-message", GTK_ACCESSIBLE_ROLE_LABEL);
-  gtk_box_append(GTK_BOX(state->card), state->heading);
-  gtk_box_append(GTK_BOX(state->card), state->message);
+  state->heading = label(dialog.title, "update-dialog-title");
+  state->message = label(dialog.message, "update-dialog-message");
+  gtk_box_pack_start(GTK_BOX(state->card), state->heading, FALSE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(state->card), state->message, FALSE, TRUE, 0);
 
   GtkWidget* actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   gtk_widget_set_halign(actions, GTK_ALIGN_END);
   gtk_widget_set_margin_top(actions, 8);
   if (dialog.secondaryLabel) {
     state->secondary = gtk_button_new_with_label(dialog.secondaryLabel->c_str());
-    gtk_widget_add_css_class(state->secondary, "text");
+    addClass(state->secondary, "text");
     g_signal_connect(state->secondary, "clicked", G_CALLBACK(onSecondaryClicked), state.get());
-    gtk_box_append(GTK_BOX(actions), state->secondary);
+    gtk_box_pack_start(GTK_BOX(actions), state->secondary, FALSE, FALSE, 0);
   }
   state->primary = gtk_button_new_with_label(dialog.primaryLabel.c_str());
-  gtk_widget_add_css_class(state->primary, "filled");
+  addClass(state->primary, "filled");
   g_signal_connect(state->primary, "clicked", G_CALLBACK(onPrimaryClicked), state.get());
-  gtk_box_append(GTK_BOX(actions), state->primary);
-  gtk_box_append(GTK_BOX(state->card), actions);
-  gtk_box_append(GTK_BOX(state->barrier), state->card);
+  gtk_box_pack_start(GTK_BOX(actions), state->primary, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(state->card), actions, FALSE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(state->barrier), state->card);
+  gtk_widget_show_all(state->barrier);
 
-  // Screen readers hear a modal dialog named by its heading.
-  gtk_accessible_update_property(GTK_ACCESSIBLE(state->card), GTK_ACCESSIBLE_PROPERTY_MODAL, TRUE,
-                                 GTK_ACCESSIBLE_PROPERTY_LABEL, dialog.title.c_str(), -1);
-  gtk_accessible_update_relation(GTK_ACCESSIBLE(state->card), GTK_ACCESSIBLE_RELATION_LABELLED_BY, state->heading,
-                                 nullptr, GTK_ACCESSIBLE_RELATION_DESCRIBED_BY, state->message, nullptr, -1);
+  // Screen readers hear a modal dialog named by its heading and described by its message.
+  AtkObject* card = gtk_widget_get_accessible(state->card);
+  AtkObject* heading = gtk_widget_get_accessible(state->heading);
+  AtkObject* message = gtk_widget_get_accessible(state->message);
+  atk_object_set_role(heading, ATK_ROLE_HEADING);
+  atk_object_set_name(card, dialog.title.c_str());
+  atk_object_add_relationship(card, ATK_RELATION_LABELLED_BY, heading);
+  atk_object_add_relationship(heading, ATK_RELATION_LABEL_FOR, card);
+  atk_object_add_relationship(card, ATK_RELATION_DESCRIBED_BY, message);
+  atk_object_add_relationship(message, ATK_RELATION_DESCRIPTION_FOR, card);
 
-  GtkEventController* keys = gtk_event_controller_key_new();
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(onKey), state.get());
-  gtk_widget_add_controller(state->barrier, keys);
-  GtkGesture* click = gtk_gesture_click_new();
-  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
-  g_signal_connect(click, "pressed", G_CALLBACK(onBarrierPressed), state.get());
-  g_signal_connect(click, "released", G_CALLBACK(onBarrierReleased), state.get());
-  gtk_widget_add_controller(state->barrier, GTK_EVENT_CONTROLLER(click));
+  g_signal_connect(state->barrier, "key-press-event", G_CALLBACK(onKey), state.get());
+  state->click.reset(gtk_gesture_multi_press_new(state->barrier));
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(state->click.get()), 0);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(state->click.get()), GTK_PHASE_BUBBLE);
+  g_signal_connect(state->click.get(), "pressed", G_CALLBACK(onBarrierPressed), state.get());
+  g_signal_connect(state->click.get(), "released", G_CALLBACK(onBarrierReleased), state.get());
+  g_signal_connect_data(state->barrier, "destroy", G_CALLBACK(onBarrierDestroyed), new std::shared_ptr<State>(state),
+                        releaseState, G_CONNECT_DEFAULT);
 
-  g_object_set_data_full(G_OBJECT(state->barrier), "tilvesen-update-dialog", new std::shared_ptr<State>(state),
-                         releaseState);
   state->open = true;
-  if (GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(context))) {
-    g_weak_ref_set(&state->previousFocus, gtk_root_get_focus(root));
+  if (GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(context)); GTK_IS_WINDOW(window)) {
+    g_weak_ref_set(&state->previousFocus, gtk_window_get_focus(GTK_WINDOW(window)));
   }
   gtk_overlay_add_overlay(context, state->barrier);
   g_object_set_data(G_OBJECT(context), kOpenKey, state.get());
   state->coverSiblings();
-  state->children = gtk_widget_observe_children(GTK_WIDGET(context));
-  g_signal_connect(state->children, "items-changed", G_CALLBACK(&State::onChildrenChanged), state.get());
+  state->parentHook = g_signal_add_emission_hook(g_signal_lookup("parent-set", GTK_TYPE_WIDGET), 0, &State::onParentSet,
+                                                 state.get(), nullptr);
   gtk_widget_grab_focus(state->primary);
   return Shown(state);
 }
@@ -301,8 +411,8 @@ bool UpdateDialog::isShowing(GtkOverlay* context) {
   return context != nullptr && g_object_get_data(G_OBJECT(context), kOpenKey) != nullptr;
 }
 
-void UpdateDialog::Shown::retitle(const std::string& title, const std::string& message,
-                                  const std::string& primaryLabel, const std::optional<std::string>& secondaryLabel) {
+void UpdateDialog::Shown::retitle(const std::string& title, const std::string& message, const std::string& primaryLabel,
+                                  const std::optional<std::string>& secondaryLabel) {
   if (!_state->open) {
     return;
   }
@@ -312,7 +422,7 @@ void UpdateDialog::Shown::retitle(const std::string& title, const std::string& m
   if (_state->secondary != nullptr && secondaryLabel) {
     gtk_button_set_label(GTK_BUTTON(_state->secondary), secondaryLabel->c_str());
   }
-  gtk_accessible_update_property(GTK_ACCESSIBLE(_state->card), GTK_ACCESSIBLE_PROPERTY_LABEL, title.c_str(), -1);
+  atk_object_set_name(gtk_widget_get_accessible(_state->card), title.c_str());
 }
 
 GtkWidget* UpdateDialog::Shown::barrier() const { return _state->barrier; }

@@ -7,6 +7,10 @@
 namespace tilvesen {
 namespace {
 
+// The path, query and fragment as they came; the scheme, host and port are read as always.
+constexpr GUriFlags kLenientUriFlags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY |
+                                                              G_URI_FLAGS_ENCODED_FRAGMENT | G_URI_FLAGS_PARSE_RELAXED);
+
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -56,11 +60,16 @@ bool WebConfig::isMainHost(std::string_view host) {
   return folded == mainHost() || folded == wwwHost();
 }
 
+bool WebConfig::isAbsoluteUrl(const std::string& text) {
+  return g_uri_is_valid(text.c_str(), kLenientUriFlags, nullptr);
+}
+
 bool WebConfig::isTrustedPage(const std::optional<std::string>& url) {
   if (!url) {
     return false;
   }
-  GUri* parsed = g_uri_parse(url->c_str(), G_URI_FLAGS_NONE, nullptr);
+  // An escape that is not UTF-8, or not an escape at all, is the page's business.
+  GUri* parsed = g_uri_parse(url->c_str(), kLenientUriFlags, nullptr);
   if (parsed == nullptr) {
     return false;
   }

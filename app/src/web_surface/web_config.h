@@ -28,6 +28,9 @@ class WebConfig {
   static bool isMainHost(std::string_view host);
   // https, a main host, and no port or port 443. No URL, or one that does not parse, is not trusted.
   static bool isTrustedPage(const std::optional<std::string>& url);
+  // An absolute URL. Read leniently, as browsers do: escapes in the path, query and fragment that
+  // are not UTF-8, or not escapes at all, are kept as they came and do not make it unreadable.
+  static bool isAbsoluteUrl(const std::string& text);
 
   // The main host's app sign-in page with the query state, code_challenge, code_challenge_method=S256
   // and port, in that order.

@@ -81,7 +81,7 @@ std::optional<int> integerOf(const EncodableValue* value) {
 std::optional<std::string> urlOf(const EncodableValue* value) {
   const auto* text = value != nullptr ? value->GetIf<std::string>() : nullptr;
   if (text == nullptr || text->empty() || !g_utf8_validate(text->data(), static_cast<gssize>(text->size()), nullptr) ||
-      !g_uri_is_valid(text->c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr)) {
+      !WebConfig::isAbsoluteUrl(*text)) {
     return std::nullopt;
   }
   return *text;

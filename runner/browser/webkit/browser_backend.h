@@ -1,5 +1,5 @@
-// The WebKitGTK 6.0 backend: environments whose browsers are placed as overlay children of the
-// window's GtkOverlay.
+// The WebKitGTK 4.1 (GTK 3) backend: environments whose browsers are placed as overlay children
+// of the window's GtkOverlay.
 #pragma once
 
 #include <gtk/gtk.h>

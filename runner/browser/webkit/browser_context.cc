@@ -13,7 +13,7 @@ using engine::RefObject;
 
 namespace {
 
-// Where the engine keeps its HTTP disk cache inside a session's cache folder.
+// Where the engine keeps its HTTP disk cache inside a profile's cache folder.
 constexpr char kDiskCacheFolder[] = "WebKitCache";
 
 GVariant* StringList(const std::vector<std::string>& items) {
@@ -65,11 +65,7 @@ ResultCode BrowserContext::ClearDiskCache(std::function<void(ResultCode)> done) 
         new std::function<void(ResultCode)>(std::move(done)));
     return kOk;
   }
-  WebKitWebsiteDataManager* manager =
-      webkit_network_session_get_website_data_manager(session_.get());
-  if (manager == nullptr) {
-    return kFail;
-  }
+  WebKitWebsiteDataManager* manager = manager_.get();
   auto* call = new ClearCacheCall{RefObject(manager), std::move(done)};
   webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_DISK_CACHE, 0, nullptr,
                                     OnCacheCleared, call);
@@ -89,19 +85,23 @@ BrowserContext::BrowserContext(const EnvironmentOptions& options,
     g_autofree char* disk_cache = g_build_filename(cache, kDiskCacheFolder, nullptr);
     disk_cache_absent_ = !g_file_test(disk_cache, G_FILE_TEST_EXISTS);
   }
-  session_.reset(webkit_network_session_new(data, cache));
-  context_.reset(webkit_web_context_new());
-  downloads_ = std::make_unique<DownloadSaver>(session_.get(), options.folders.downloads);
+  // A folder left to the engine is its default one.
+  manager_.reset(webkit_website_data_manager_new("base-data-directory", data,
+                                                 "base-cache-directory", cache, nullptr));
+  context_.reset(webkit_web_context_new_with_website_data_manager(manager_.get()));
+  // Before the first web process: this engine sandboxes its web processes only when asked.
+  webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
+  downloads_ = std::make_unique<DownloadSaver>(context_.get(), options.folders.downloads);
   webkit_web_context_register_uri_scheme(context_.get(), request_refusal::kScheme, OnRefusedRequest,
                                          this, nullptr);
   if (options.rules) {
     const std::string folder = RealPath(web_process_folder);
     // Before the first web process starts; a folder outside its sandbox is silently not loaded.
     webkit_web_context_add_path_to_sandbox(context_.get(), folder.c_str(), TRUE);
-    webkit_web_context_set_web_process_extensions_directory(context_.get(), folder.c_str());
+    webkit_web_context_set_web_extensions_directory(context_.get(), folder.c_str());
     rules_ = options.rules;
-    webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(),
-                                                                           RulesVariant(*rules_));
+    webkit_web_context_set_web_extensions_initialization_user_data(context_.get(),
+                                                                   RulesVariant(*rules_));
   }
 }
 
@@ -110,8 +110,8 @@ void BrowserContext::SetRules(const RequestRules& rules) {
     return;
   }
   rules_ = rules;
-  webkit_web_context_set_web_process_extensions_initialization_user_data(context_.get(),
-                                                                         RulesVariant(rules));
+  webkit_web_context_set_web_extensions_initialization_user_data(context_.get(),
+                                                                 RulesVariant(rules));
   webkit_web_context_send_message_to_all_extensions(
       context_.get(), webkit_user_message_new(request_refusal::kRulesMessage, RulesVariant(rules)));
 }

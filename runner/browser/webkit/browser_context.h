@@ -1,13 +1,14 @@
-// The engine's shared state for one profile: its network session (data and cache folders) and a
-// web context whose web processes refuse, before the request, every document the request rules
-// do not allow (web_process/request_guard.cc). Pages built on it hear of each refusal.
+// The engine's shared state for one profile: its website data manager (data and cache folders)
+// and a sandboxed web context whose web processes refuse, before the request, every document the
+// request rules do not allow (web_process/request_guard.cc). Pages built on it hear of each
+// refusal.
 //
 // Works around WebKitGTK's navigation decision naming no frame: only the web process can tell a
 // top document's request from a frame's before it leaves. Can shrink to the decision alone when
 // the engine's navigation action says which frame navigates.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <map>
@@ -35,7 +36,7 @@ class BrowserContext {
   BrowserContext(const BrowserContext&) = delete;
   BrowserContext& operator=(const BrowserContext&) = delete;
 
-  WebKitNetworkSession* network_session() const { return session_.get(); }
+  WebKitWebsiteDataManager* website_data_manager() const { return manager_.get(); }
   WebKitWebContext* web_context() const { return context_.get(); }
   DownloadSaver& downloads() { return *downloads_; }
 
@@ -55,7 +56,7 @@ class BrowserContext {
   static void OnRefusedRequest(WebKitURISchemeRequest* request, gpointer self);
   static void OnViewLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
-  engine::GObjectPtr<WebKitNetworkSession> session_;
+  engine::GObjectPtr<WebKitWebsiteDataManager> manager_;
   engine::GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<DownloadSaver> downloads_;
   std::optional<RequestRules> rules_;

@@ -8,16 +8,17 @@ namespace tilvesen::browser {
 
 BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<BrowserPage> page)
     : overlay_(engine::RefObject(overlay)), page_(std::move(page)) {
-  container_ = FocusBinNew(GTK_WIDGET(page_->widget()));
-  FocusBinSetLeaving(container_, OnFocusLeaving, this);
-  gtk_widget_set_hexpand(container_, TRUE);
-  gtk_widget_set_vexpand(container_, TRUE);
-  gtk_overlay_add_overlay(overlay_.get(), container_);
+  container_ = Hold(FocusBinNew(GTK_WIDGET(page_->widget())));
+  GtkWidget* container = container_.get();
+  FocusBinSetLeaving(container, OnFocusLeaving, this);
+  gtk_widget_set_hexpand(container, TRUE);
+  gtk_widget_set_vexpand(container, TRUE);
+  gtk_overlay_add_overlay(overlay_.get(), container);
   // Above the page's container.
   find_bar_ = std::make_unique<FindBar>(overlay_.get(), page_->widget());
   notice_bar_ = std::make_unique<NoticeBar>(overlay_.get());
-  keys_ = std::make_unique<BrowserKeys>(container_, *page_, [this] {
-    if (!find_bar_->Available() || !gtk_widget_get_visible(container_)) {
+  keys_ = std::make_unique<BrowserKeys>(container, *page_, [this] {
+    if (!find_bar_->Available() || !gtk_widget_get_visible(container_.get())) {
       return false;
     }
     find_bar_->Show();
@@ -38,9 +39,9 @@ void BrowserController::Close() {
   notice_bar_.reset();
   page_->Shutdown();
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
-  FocusBinSetLeaving(container_, nullptr, nullptr);
-  gtk_overlay_remove_overlay(overlay_.get(), container_);
-  container_ = nullptr;
+  FocusBinSetLeaving(container_.get(), nullptr, nullptr);
+  // Leaves the overlay; the bin gives the page its view back.
+  DestroyHeld(container_);
 }
 
 bool BrowserController::OnFocusLeaving(MoveFocusReason reason, void* data) {
@@ -53,7 +54,7 @@ bool BrowserController::OnFocusLeaving(MoveFocusReason reason, void* data) {
 gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
                                             gpointer data) {
   auto* self = static_cast<BrowserController*>(data);
-  if (child != self->container_ || !self->bounds_) {
+  if (child != self->container_.get() || !self->bounds_) {
     return FALSE;
   }
   allocation->x = self->bounds_->x;
@@ -65,7 +66,7 @@ gboolean BrowserController::OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRe
 
 void BrowserController::SetIsVisible(bool visible) {
   if (!closed_) {
-    gtk_widget_set_visible(container_, visible);
+    gtk_widget_set_visible(container_.get(), visible);
     if (!visible) {
       find_bar_->Hide();
       notice_bar_->Hide();
@@ -78,7 +79,7 @@ void BrowserController::SetBounds(const Rect& bounds) {
     return;
   }
   bounds_ = bounds;
-  gtk_widget_queue_resize(container_);
+  gtk_widget_queue_resize(container_.get());
 }
 
 void BrowserController::MoveFocus(MoveFocusReason reason) {
@@ -98,7 +99,7 @@ void BrowserController::SetFindBarTexts(const FindBarTexts& texts) {
 }
 
 void BrowserController::ShowNotice(const std::string& text) {
-  if (!closed_ && gtk_widget_get_visible(container_)) {
+  if (!closed_ && gtk_widget_get_visible(container_.get())) {
     notice_bar_->Show(text);
   }
 }
@@ -107,7 +108,7 @@ void BrowserController::SetDefaultBackgroundColor(Color color) {
   if (closed_) {
     return;
   }
-  const GdkRGBA rgba{color.r / 255.0F, color.g / 255.0F, color.b / 255.0F, color.a / 255.0F};
+  const GdkRGBA rgba{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
   webkit_web_view_set_background_color(page_->widget(), &rgba);
 }
 

@@ -12,6 +12,7 @@
 #include "browser/controller.h"
 #include "browser/webkit/find_bar.h"
 #include "browser/webkit/notice_bar.h"
+#include "browser/webkit/held_widget.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser {
@@ -33,7 +34,7 @@ class BrowserController final : public Controller {
   void Close() override;
 
   BrowserPage* page() const { return page_.get(); }
-  GtkWidget* container() const { return container_; }
+  GtkWidget* container() const { return container_.get(); }
   FindBar* find_bar() const { return find_bar_.get(); }
   NoticeBar* notice_bar() const { return notice_bar_.get(); }
 
@@ -44,7 +45,7 @@ class BrowserController final : public Controller {
 
   engine::GObjectPtr<GtkOverlay> overlay_;
   std::shared_ptr<BrowserPage> page_;
-  GtkWidget* container_ = nullptr;  // owned by the overlay while placed
+  HeldWidget container_;  // an overlay child while placed
   std::unique_ptr<FindBar> find_bar_;
   std::unique_ptr<NoticeBar> notice_bar_;
   std::unique_ptr<BrowserKeys> keys_;

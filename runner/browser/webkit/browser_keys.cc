@@ -1,5 +1,6 @@
 #include "browser/webkit/browser_keys.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -10,17 +11,18 @@ namespace tilvesen::browser {
 namespace {
 
 // A key of a non-Latin layout (Arabic, say) counts as its Latin letter.
-KeyCommand CommandForEvent(GtkEventControllerKey* controller, guint keyval, guint keycode,
-                           GdkModifierType state) {
-  const KeyCommand command = CommandForKey(keyval, state);
-  GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-  if (command != KeyCommand::None || event == nullptr) {
+KeyCommand CommandForEvent(const GdkEventKey& event) {
+  const auto state = static_cast<GdkModifierType>(event.state);
+  const KeyCommand command = CommandForKey(event.keyval, state);
+  if (command != KeyCommand::None) {
     return command;
   }
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event.window));
   GdkKeymapKey* keys = nullptr;
   guint* keyvals = nullptr;
   int count = 0;
-  if (!gdk_display_map_keycode(gdk_event_get_display(event), keycode, &keys, &keyvals, &count)) {
+  if (keymap == nullptr || !gdk_keymap_get_entries_for_keycode(keymap, event.hardware_keycode,
+                                                               &keys, &keyvals, &count)) {
     return command;
   }
   std::vector<KeyInLayout> layouts;
@@ -29,7 +31,7 @@ KeyCommand CommandForEvent(GtkEventControllerKey* controller, guint keyval, guin
   }
   g_free(keys);
   g_free(keyvals);
-  const guint latin = LatinKeyvalFor(keyval, layouts.data(), count);
+  const guint latin = LatinKeyvalFor(event.keyval, layouts.data(), count);
   return latin != 0 ? CommandForKey(latin, state) : command;
 }
 
@@ -54,54 +56,35 @@ gboolean RunPrintDialog(gpointer data) {
     WebKitWebView* view;
     ~Done() { g_object_set_data(G_OBJECT(view), kPrinting, nullptr); }
   } done{view};
-  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
-  if (root == nullptr || !GTK_IS_WINDOW(root)) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (toplevel == nullptr || !gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel)) {
     return G_SOURCE_REMOVE;
   }
   engine::GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view));
   // Returns once the dialog is closed; printing then goes on until "finished".
-  if (webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(root)) ==
+  if (webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(toplevel)) ==
       WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
     g_signal_connect(operation.release(), "finished", G_CALLBACK(OnPrintFinished), nullptr);
   }
   return G_SOURCE_REMOVE;
 }
 
+constexpr auto kWheelModifiers = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK |
+                                                              GDK_MOD1_MASK | GDK_SUPER_MASK);
+
 }  // namespace
 
 BrowserKeys::BrowserKeys(GtkWidget* container, BrowserPage& page, std::function<bool()> find)
-    : container_(container),
-      page_(page),
-      find_(std::move(find)),
-      keys_(gtk_event_controller_key_new()),
-      keys_before_page_(gtk_event_controller_key_new()),
-      buttons_(GTK_EVENT_CONTROLLER(gtk_gesture_click_new())),
-      wheel_(gtk_event_controller_scroll_new(static_cast<GtkEventControllerScrollFlags>(
-          GTK_EVENT_CONTROLLER_SCROLL_VERTICAL | GTK_EVENT_CONTROLLER_SCROLL_DISCRETE))) {
-  // Keys the page left unhandled come back to the container.
-  gtk_event_controller_set_propagation_phase(keys_, GTK_PHASE_BUBBLE);
-  g_signal_connect(keys_, "key-pressed", G_CALLBACK(OnKeyPressed), this);
-  gtk_widget_add_controller(container_, keys_);
-  gtk_event_controller_set_propagation_phase(keys_before_page_, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys_before_page_, "key-pressed", G_CALLBACK(OnKeyPressed), this);
-  gtk_widget_add_controller(container_, keys_before_page_);
-
-  // The engine hands neither back, so they are taken before the page sees them.
-  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(buttons_), 0);
-  gtk_event_controller_set_propagation_phase(buttons_, GTK_PHASE_CAPTURE);
-  g_signal_connect(buttons_, "pressed", G_CALLBACK(OnButtonPressed), this);
-  gtk_widget_add_controller(container_, buttons_);
-
-  gtk_event_controller_set_propagation_phase(wheel_, GTK_PHASE_CAPTURE);
-  g_signal_connect(wheel_, "scroll", G_CALLBACK(OnScroll), this);
-  gtk_widget_add_controller(container_, wheel_);
+    : container_(container), view_(page.widget()), page_(page), find_(std::move(find)) {
+  // "event" comes before the engine's own handlers of each kind of event. The engine hands back
+  // neither Alt with an arrow nor the buttons and the wheel, so they are taken there.
+  g_signal_connect(view_, "event", G_CALLBACK(OnEventBeforePage), this);
+  g_signal_connect(container_, "key-press-event", G_CALLBACK(OnKeyAfterPage), this);
 }
 
 BrowserKeys::~BrowserKeys() {
-  for (GtkEventController* controller : {keys_, keys_before_page_, buttons_, wheel_}) {
-    g_signal_handlers_disconnect_by_data(controller, this);
-    gtk_widget_remove_controller(container_, controller);
-  }
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(container_, this);
 }
 
 bool BrowserKeys::Run(KeyCommand command) {
@@ -153,38 +136,68 @@ bool BrowserKeys::Run(KeyCommand command) {
 
 void BrowserKeys::Zoom(double level) { webkit_web_view_set_zoom_level(page_.widget(), level); }
 
-gboolean BrowserKeys::OnKeyPressed(GtkEventControllerKey* controller, guint keyval, guint keycode,
-                                   GdkModifierType state, gpointer data) {
+gboolean BrowserKeys::OnKeyAfterPage(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* self = static_cast<BrowserKeys*>(data);
-  const KeyCommand command = CommandForEvent(controller, keyval, keycode, state);
-  const bool before_page = gtk_event_controller_get_propagation_phase(
-                               GTK_EVENT_CONTROLLER(controller)) == GTK_PHASE_CAPTURE;
-  if (IsTakenBeforePage(command) != before_page) {
-    return FALSE;
-  }
-  return self->Run(command) ? TRUE : FALSE;
+  const KeyCommand command = CommandForEvent(*event);
+  return !IsTakenBeforePage(command) && self->Run(command) ? TRUE : FALSE;
 }
 
-void BrowserKeys::OnButtonPressed(GtkGestureClick* gesture, int, double, double, gpointer data) {
+gboolean BrowserKeys::OnEventBeforePage(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<BrowserKeys*>(data);
-  const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
-  if (self->Run(CommandForButton(button))) {
-    gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_CLAIMED);
-  } else {
-    gtk_gesture_set_state(GTK_GESTURE(gesture), GTK_EVENT_SEQUENCE_DENIED);
+  switch (event->type) {
+    case GDK_KEY_PRESS: {
+      const KeyCommand command = CommandForEvent(event->key);
+      return IsTakenBeforePage(command) && self->Run(command) ? TRUE : FALSE;
+    }
+    case GDK_BUTTON_PRESS:
+      if (self->Run(CommandForButton(event->button.button))) {
+        self->taken_button_ = event->button.button;
+        return TRUE;
+      }
+      return FALSE;
+    // The rest of a click whose press was taken stays away from the page too.
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+      return event->button.button == self->taken_button_ ? TRUE : FALSE;
+    case GDK_BUTTON_RELEASE:
+      if (event->button.button == self->taken_button_) {
+        self->taken_button_ = 0;
+        return TRUE;
+      }
+      return FALSE;
+    case GDK_SCROLL:
+      return self->OnScroll(event->scroll) ? TRUE : FALSE;
+    default:
+      return FALSE;
   }
 }
 
-gboolean BrowserKeys::OnScroll(GtkEventControllerScroll* controller, double, double dy,
-                               gpointer data) {
-  auto* self = static_cast<BrowserKeys*>(data);
-  const auto state = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
-  const auto mods = static_cast<GdkModifierType>(
-      state & (GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_ALT_MASK | GDK_SUPER_MASK));
-  if (mods != GDK_CONTROL_MASK || dy == 0) {
-    return FALSE;
+// Whole steps only: a smooth wheel's deltas add up until they make one.
+bool BrowserKeys::OnScroll(const GdkEventScroll& scroll) {
+  if ((scroll.state & kWheelModifiers) != GDK_CONTROL_MASK) {
+    wheel_steps_ = 0;
+    return false;
   }
-  return self->Run(dy < 0 ? KeyCommand::ZoomIn : KeyCommand::ZoomOut) ? TRUE : FALSE;
+  double dy = 0;
+  switch (scroll.direction) {
+    case GDK_SCROLL_UP:
+      dy = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = 1;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      wheel_steps_ += scroll.delta_y;
+      dy = std::trunc(wheel_steps_);
+      wheel_steps_ -= dy;
+      break;
+    default:
+      return false;
+  }
+  if (dy == 0) {
+    return false;
+  }
+  return Run(dy < 0 ? KeyCommand::ZoomIn : KeyCommand::ZoomOut);
 }
 
 }  // namespace tilvesen::browser

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 
@@ -27,19 +28,20 @@ class BrowserKeys final {
   bool Run(KeyCommand command);
 
  private:
-  static gboolean OnKeyPressed(GtkEventControllerKey*, guint keyval, guint keycode,
-                               GdkModifierType state, gpointer self);
-  static void OnButtonPressed(GtkGestureClick*, int, double, double, gpointer self);
-  static gboolean OnScroll(GtkEventControllerScroll*, double dx, double dy, gpointer self);
+  // On the view, ahead of the engine's own handlers: the keys taken before the page, the buttons
+  // and the wheel.
+  static gboolean OnEventBeforePage(GtkWidget*, GdkEvent* event, gpointer self);
+  // On the container: a key the page left unhandled comes back here.
+  static gboolean OnKeyAfterPage(GtkWidget*, GdkEventKey* event, gpointer self);
+  bool OnScroll(const GdkEventScroll& scroll);
   void Zoom(double level);
 
   GtkWidget* container_;
+  WebKitWebView* view_;
   BrowserPage& page_;
   std::function<bool()> find_;
-  GtkEventController* keys_;  // owned by the container
-  GtkEventController* keys_before_page_;
-  GtkEventController* buttons_;
-  GtkEventController* wheel_;
+  guint taken_button_ = 0;  // the button whose press ran a command, until its release
+  double wheel_steps_ = 0;  // a smooth wheel's part of a step, with Ctrl held
 };
 
 }  // namespace tilvesen::browser

@@ -56,20 +56,29 @@ bool IsDownload(WebKitResponsePolicyDecision* decision) {
 }
 
 WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* content) {
-  auto* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(), "network-session",
-                   context.network_session(), "user-content-manager", content, nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(),
+                                   "user-content-manager", content, nullptr));
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+}
+
+// What a screen reader calls the view: the page's title, the app's name until there is one.
+constexpr char kUntitledName[] = "Tilvesen";
+
+void NameView(WebKitWebView* view) {
+  const char* title = webkit_web_view_get_title(view);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view)),
+                      title != nullptr && *title != '\0' ? title : kUntitledName);
 }
 
 }  // namespace
 
 BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
     : context_(std::move(context)),
-      session_(RefObject(context_->network_session())),
+      manager_(RefObject(context_->website_data_manager())),
       content_(webkit_user_content_manager_new()),
       view_(NewView(*context_, content_.get())),
-      settings_(view_.get(), session_.get()) {
+      settings_(view_.get(), manager_.get()) {
   // One content manager per view, so the bridge's handler serves this view only.
   const std::string message_signal =
       std::string("script-message-received::") + page_message_shim::kHandler;
@@ -77,6 +86,8 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
   page_message_shim::Install(content_.get());
 
   WebKitWebView* view = view_.get();
+  NameView(view);
+  g_signal_connect(view, "notify::title", G_CALLBACK(OnTitleChanged), this);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_media_stream(settings, TRUE);
   TurnOffLinkPreconnect(settings);
@@ -413,12 +424,14 @@ gboolean BrowserPage::OnPermissionRequest(WebKitWebView*, WebKitPermissionReques
   return TRUE;
 }
 
-void BrowserPage::OnScriptMessage(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+void BrowserPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer data) {
   auto* self = static_cast<BrowserPage*>(data);
   if (!self->settings_.web_message_enabled()) {
     return;
   }
-  if (const auto args = page_message_shim::ReadMessage(value)) {
+  if (const auto args =
+          page_message_shim::ReadMessage(webkit_javascript_result_get_js_value(result))) {
     self->Raise([&] { self->events_.WebMessageReceived(*args); });
   }
 }
@@ -448,8 +461,8 @@ gboolean BrowserPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpoint
   return static_cast<BrowserPage*>(data)->settings_.script_dialogs_enabled() ? FALSE : TRUE;
 }
 
-gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*,
-                                    gpointer data) {
+gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer data) {
   const PageSettings& settings = static_cast<BrowserPage*>(data)->settings_;
   if (!settings.context_menus_enabled()) {
     return TRUE;
@@ -457,6 +470,10 @@ gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, Web
   FilterContextMenu(menu, settings.dev_tools_enabled());
   // Nothing left to show: no menu rather than an empty one.
   return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+void BrowserPage::OnTitleChanged(GObject* view, GParamSpec*, gpointer) {
+  NameView(WEBKIT_WEB_VIEW(view));
 }
 
 }  // namespace tilvesen::browser

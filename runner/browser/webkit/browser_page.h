@@ -3,7 +3,7 @@
 // observers (web_view_events.h).
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <memory>
@@ -58,7 +58,7 @@ class BrowserPage final : public WebView {
   WebViewEvents& events() { return events_; }
 
   WebKitWebView* widget() const { return view_.get(); }
-  WebKitNetworkSession* network_session() const { return session_.get(); }
+  WebKitWebsiteDataManager* website_data_manager() const { return manager_.get(); }
 
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
@@ -70,13 +70,14 @@ class BrowserPage final : public WebView {
   static gboolean OnLoadFailedWithTlsErrors(WebKitWebView*, char*, GTlsCertificate*,
                                             GTlsCertificateFlags, gpointer self);
   static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
-  static void OnScriptMessage(WebKitUserContentManager*, JSCValue*, gpointer self);
+  static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                      gpointer self);
   static void OnResponsiveChanged(GObject*, GParamSpec*, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
-  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*,
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                 gpointer self);
+  static void OnTitleChanged(GObject*, GParamSpec*, gpointer self);
 
   gboolean DecideNavigation(WebKitNavigationPolicyDecision* decision);
   gboolean DecideNewWindow(WebKitNavigationPolicyDecision* decision);
@@ -89,7 +90,7 @@ class BrowserPage final : public WebView {
   void RunCommand(std::function<void()> command);
 
   std::shared_ptr<BrowserContext> context_;
-  engine::GObjectPtr<WebKitNetworkSession> session_;
+  engine::GObjectPtr<WebKitWebsiteDataManager> manager_;
   engine::GObjectPtr<WebKitUserContentManager> content_;
   engine::GObjectPtr<WebKitWebView> view_;
   PageSettings settings_;

@@ -3,7 +3,7 @@
 // kept by stock action, so an action the engine adds later stays out until it is listed.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 namespace tilvesen::browser {
 

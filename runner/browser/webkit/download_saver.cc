@@ -35,12 +35,12 @@ struct DownloadSaver::Saving {
   bool told = false;
 };
 
-DownloadSaver::DownloadSaver(WebKitNetworkSession* session, std::string folder)
-    : session_(engine::RefObject(session)), folder_(std::move(folder)) {
-  started_ = g_signal_connect(session, "download-started", G_CALLBACK(OnStarted), this);
+DownloadSaver::DownloadSaver(WebKitWebContext* context, std::string folder)
+    : context_(engine::RefObject(context)), folder_(std::move(folder)) {
+  started_ = g_signal_connect(context, "download-started", G_CALLBACK(OnStarted), this);
 }
 
-DownloadSaver::~DownloadSaver() { g_signal_handler_disconnect(session_.get(), started_); }
+DownloadSaver::~DownloadSaver() { g_signal_handler_disconnect(context_.get(), started_); }
 
 void DownloadSaver::Listen(WebKitWebView* view, Listener listener) {
   listeners_[view] = std::move(listener);
@@ -48,7 +48,7 @@ void DownloadSaver::Listen(WebKitWebView* view, Listener listener) {
 
 void DownloadSaver::StopListening(WebKitWebView* view) { listeners_.erase(view); }
 
-void DownloadSaver::OnStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+void DownloadSaver::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   auto* self = static_cast<DownloadSaver*>(data);
   auto* saving = new Saving{self, self->alive_.token(), {}, {}, {}, false};
   g_object_set_data_full(G_OBJECT(download), kSavingKey, saving,

@@ -1,9 +1,9 @@
-// Saves the session's downloads in the downloads folder, each under a safe name of its own that
+// Saves the web context's downloads in the downloads folder, each under a safe name of its own that
 // is reserved before the engine writes (download_name.h, download_folder.h), and tells the page
 // that started one when it finishes or fails.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <functional>
 #include <map>
@@ -20,7 +20,7 @@ class DownloadSaver {
   using Listener = std::function<void(const DownloadCompletedArgs& completed)>;
 
   // `folder` empty: the desktop's downloads folder, looked up for each download.
-  DownloadSaver(WebKitNetworkSession* session, std::string folder);
+  DownloadSaver(WebKitWebContext* context, std::string folder);
   ~DownloadSaver();
   DownloadSaver(const DownloadSaver&) = delete;
   DownloadSaver& operator=(const DownloadSaver&) = delete;
@@ -31,7 +31,7 @@ class DownloadSaver {
  private:
   struct Saving;
 
-  static void OnStarted(WebKitNetworkSession*, WebKitDownload* download, gpointer self);
+  static void OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
   static gboolean OnDecideDestination(WebKitDownload* download, const char* suggested,
                                       gpointer saving);
   static void OnFailed(WebKitDownload* download, GError* error, gpointer saving);
@@ -40,7 +40,7 @@ class DownloadSaver {
   void Tell(WebKitDownload* download, const Saving& saving, bool saved);
   std::string Folder() const;
 
-  engine::GObjectPtr<WebKitNetworkSession> session_;
+  engine::GObjectPtr<WebKitWebContext> context_;
   std::string folder_;
   gulong started_ = 0;
   std::map<WebKitWebView*, Listener> listeners_;

@@ -1,7 +1,49 @@
 #include "browser/webkit/find_bar.h"
 
+#include <gtk/gtk-a11y.h>
+
 #include <string_view>
 #include <utility>
+
+// The find bar's search entry: an entry with a search icon. The icon only decorates it, so a
+// screen reader gets the entry alone and not the icon's name ("edit-find-symbolic"). GTK's own
+// search entry cannot be told so: it makes its accessible while it is being made.
+struct TilvesenFindEntryAccessible {
+  GtkEntryAccessible parent_instance;
+};
+struct TilvesenFindEntryAccessibleClass {
+  GtkEntryAccessibleClass parent_class;
+};
+G_DEFINE_TYPE(TilvesenFindEntryAccessible, tilvesen_find_entry_accessible,
+              GTK_TYPE_ENTRY_ACCESSIBLE)
+
+static gint tilvesen_find_entry_accessible_get_n_children(AtkObject*) { return 0; }
+static AtkObject* tilvesen_find_entry_accessible_ref_child(AtkObject*, gint) { return nullptr; }
+
+static void tilvesen_find_entry_accessible_class_init(TilvesenFindEntryAccessibleClass* klass) {
+  AtkObjectClass* atk_class = ATK_OBJECT_CLASS(klass);
+  atk_class->get_n_children = tilvesen_find_entry_accessible_get_n_children;
+  atk_class->ref_child = tilvesen_find_entry_accessible_ref_child;
+}
+
+static void tilvesen_find_entry_accessible_init(TilvesenFindEntryAccessible*) {}
+
+struct TilvesenFindEntry {
+  GtkEntry parent_instance;
+};
+struct TilvesenFindEntryClass {
+  GtkEntryClass parent_class;
+};
+G_DEFINE_TYPE(TilvesenFindEntry, tilvesen_find_entry, GTK_TYPE_ENTRY)
+
+static void tilvesen_find_entry_class_init(TilvesenFindEntryClass* klass) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(klass),
+                                       tilvesen_find_entry_accessible_get_type());
+}
+
+static void tilvesen_find_entry_init(TilvesenFindEntry* entry) {
+  gtk_entry_set_icon_from_icon_name(GTK_ENTRY(entry), GTK_ENTRY_ICON_PRIMARY, "edit-find-symbolic");
+}
 
 namespace tilvesen::browser {
 namespace {
@@ -10,8 +52,8 @@ constexpr auto kFindOptions = static_cast<WebKitFindOptions>(WEBKIT_FIND_OPTIONS
                                                              WEBKIT_FIND_OPTIONS_WRAP_AROUND);
 
 GtkWidget* IconButton(const char* icon) {
-  GtkWidget* button = gtk_button_new_from_icon_name(icon);
-  gtk_widget_add_css_class(button, "flat");
+  GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
+  gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
   gtk_widget_set_focus_on_click(button, FALSE);
   return button;
 }
@@ -25,47 +67,52 @@ std::string WithCount(const std::string& text, guint count) {
   return result;
 }
 
+void AddClass(GtkWidget* widget, const char* name) {
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), name);
+}
+
 }  // namespace
 
 FindBar::FindBar(GtkOverlay* overlay, WebKitWebView* view)
-    : overlay_(overlay),
-      view_(view),
+    : view_(view),
       find_(webkit_web_view_get_find_controller(view)),
-      bar_(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4)),
-      entry_(gtk_search_entry_new()),
-      count_(gtk_label_new("")),
-      previous_(IconButton("go-up-symbolic")),
-      next_(IconButton("go-down-symbolic")),
-      close_(IconButton("window-close-symbolic")) {
-  gtk_widget_add_css_class(bar_, "osd");
-  gtk_widget_add_css_class(bar_, "toolbar");
-  gtk_widget_set_halign(bar_, GTK_ALIGN_END);
-  gtk_widget_set_valign(bar_, GTK_ALIGN_START);
-  gtk_widget_set_margin_top(bar_, 8);
-  gtk_widget_set_margin_end(bar_, 16);
-  gtk_editable_set_width_chars(GTK_EDITABLE(entry_), 24);
-  gtk_widget_set_margin_start(count_, 4);
-  gtk_widget_set_margin_end(count_, 4);
-  for (GtkWidget* child : {entry_, count_, previous_, next_, close_}) {
-    gtk_box_append(GTK_BOX(bar_), child);
+      bar_(Hold(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4))),
+      entry_(Hold(GTK_WIDGET(g_object_new(tilvesen_find_entry_get_type(), nullptr)))),
+      count_(Hold(gtk_label_new(""))),
+      previous_(Hold(IconButton("go-up-symbolic"))),
+      next_(Hold(IconButton("go-down-symbolic"))),
+      close_(Hold(IconButton("window-close-symbolic"))) {
+  GtkWidget* bar = bar_.get();
+  AddClass(bar, "osd");
+  AddClass(bar, "toolbar");
+  gtk_widget_set_halign(bar, GTK_ALIGN_END);
+  gtk_widget_set_valign(bar, GTK_ALIGN_START);
+  gtk_widget_set_margin_top(bar, 8);
+  gtk_widget_set_margin_end(bar, 16);
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_.get()), 24);
+  gtk_widget_set_margin_start(count_.get(), 4);
+  gtk_widget_set_margin_end(count_.get(), 4);
+  for (GtkWidget* child :
+       {entry_.get(), count_.get(), previous_.get(), next_.get(), close_.get()}) {
+    gtk_box_pack_start(GTK_BOX(bar), child, FALSE, FALSE, 0);
+    // Shift+Enter and Escape anywhere in the bar, before the child itself acts on them.
+    g_signal_connect(child, "key-press-event", G_CALLBACK(OnKeyPressed), this);
   }
-  gtk_widget_set_visible(bar_, FALSE);
-  gtk_overlay_add_overlay(overlay_, bar_);
+  gtk_widget_show_all(bar);
+  // Hidden until asked for; the overlay's show_all leaves it so.
+  gtk_widget_set_no_show_all(bar, TRUE);
+  gtk_widget_hide(bar);
+  gtk_overlay_add_overlay(overlay, bar);
 
-  g_signal_connect(entry_, "search-changed", G_CALLBACK(OnSearchChanged), this);
-  g_signal_connect(entry_, "activate", G_CALLBACK(OnActivate), this);
-  g_signal_connect(entry_, "stop-search", G_CALLBACK(OnStopSearch), this);
-  g_signal_connect_swapped(previous_, "clicked",
+  // Typing searches at once; Escape is the bar's own key (OnKeyPressed).
+  g_signal_connect(entry_.get(), "changed", G_CALLBACK(OnChanged), this);
+  g_signal_connect(entry_.get(), "activate", G_CALLBACK(OnActivate), this);
+  g_signal_connect_swapped(previous_.get(), "clicked",
                            G_CALLBACK(+[](FindBar* self) { self->Step(false); }), this);
-  g_signal_connect_swapped(next_, "clicked", G_CALLBACK(+[](FindBar* self) { self->Step(true); }),
-                           this);
-  g_signal_connect_swapped(close_, "clicked", G_CALLBACK(+[](FindBar* self) { self->Hide(); }),
-                           this);
-  // Shift+Enter in the entry, and Escape anywhere in the bar.
-  GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(OnKeyPressed), this);
-  gtk_widget_add_controller(bar_, keys);
+  g_signal_connect_swapped(next_.get(), "clicked",
+                           G_CALLBACK(+[](FindBar* self) { self->Step(true); }), this);
+  g_signal_connect_swapped(close_.get(), "clicked",
+                           G_CALLBACK(+[](FindBar* self) { self->Hide(); }), this);
 
   g_signal_connect(find_, "counted-matches", G_CALLBACK(OnCountedMatches), this);
   g_signal_connect(find_, "failed-to-find-text", G_CALLBACK(OnFailedToFind), this);
@@ -73,9 +120,11 @@ FindBar::FindBar(GtkOverlay* overlay, WebKitWebView* view)
 
 FindBar::~FindBar() {
   g_signal_handlers_disconnect_by_data(find_, this);
-  g_signal_handlers_disconnect_by_data(entry_, this);
+  for (HeldWidget* widget : {&entry_, &previous_, &next_, &close_, &count_}) {
+    g_signal_handlers_disconnect_by_data(widget->get(), this);
+  }
   webkit_find_controller_search_finish(find_);
-  gtk_overlay_remove_overlay(overlay_, bar_);
+  DestroyHeld(bar_);
 }
 
 void FindBar::SetTexts(const FindBarTexts& texts) {
@@ -84,15 +133,14 @@ void FindBar::SetTexts(const FindBarTexts& texts) {
 }
 
 void FindBar::ApplyTexts() {
-  g_object_set(entry_, "placeholder-text", texts_->placeholder.c_str(), nullptr);
-  gtk_accessible_update_property(GTK_ACCESSIBLE(entry_), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                 texts_->placeholder.c_str(), -1);
-  const std::pair<GtkWidget*, const std::string*> buttons[] = {
-      {previous_, &texts_->previous}, {next_, &texts_->next}, {close_, &texts_->close}};
+  gtk_entry_set_placeholder_text(GTK_ENTRY(entry_.get()), texts_->placeholder.c_str());
+  atk_object_set_name(gtk_widget_get_accessible(entry_.get()), texts_->placeholder.c_str());
+  const std::pair<GtkWidget*, const std::string*> buttons[] = {{previous_.get(), &texts_->previous},
+                                                               {next_.get(), &texts_->next},
+                                                               {close_.get(), &texts_->close}};
   for (const auto& [button, text] : buttons) {
     gtk_widget_set_tooltip_text(button, text->c_str());
-    gtk_accessible_update_property(GTK_ACCESSIBLE(button), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                   text->c_str(), -1);
+    atk_object_set_name(gtk_widget_get_accessible(button), text->c_str());
   }
   if (count_shown_) {
     ShowCount(*count_shown_);
@@ -104,9 +152,9 @@ void FindBar::Show() {
     return;
   }
   const bool was_visible = Visible();
-  gtk_widget_set_visible(bar_, TRUE);
-  gtk_widget_grab_focus(entry_);
-  gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
+  gtk_widget_show(bar_.get());
+  gtk_widget_grab_focus(entry_.get());
+  gtk_editable_select_region(GTK_EDITABLE(entry_.get()), 0, -1);
   if (!was_visible) {
     Search();
   }
@@ -117,16 +165,16 @@ void FindBar::Hide() {
     return;
   }
   webkit_find_controller_search_finish(find_);
-  gtk_widget_set_visible(bar_, FALSE);
+  gtk_widget_hide(bar_.get());
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
 void FindBar::Search() {
-  const char* text = gtk_editable_get_text(GTK_EDITABLE(entry_));
+  const char* text = Text();
   if (text == nullptr || *text == '\0') {
     webkit_find_controller_search_finish(find_);
     count_shown_.reset();
-    gtk_label_set_text(GTK_LABEL(count_), "");
+    gtk_label_set_text(GTK_LABEL(count_.get()), "");
     return;
   }
   webkit_find_controller_search(find_, text, kFindOptions, G_MAXUINT);
@@ -134,7 +182,7 @@ void FindBar::Search() {
 }
 
 void FindBar::Step(bool forward) {
-  const char* text = gtk_editable_get_text(GTK_EDITABLE(entry_));
+  const char* text = Text();
   if (text == nullptr || *text == '\0') {
     return;
   }
@@ -148,25 +196,19 @@ void FindBar::Step(bool forward) {
 void FindBar::ShowCount(guint count) {
   count_shown_ = count;
   const std::string text = count == 0 ? texts_->no_matches : WithCount(texts_->match_count, count);
-  gtk_label_set_text(GTK_LABEL(count_), text.c_str());
+  gtk_label_set_text(GTK_LABEL(count_.get()), text.c_str());
 }
 
-void FindBar::OnSearchChanged(GtkSearchEntry*, gpointer data) {
-  static_cast<FindBar*>(data)->Search();
-}
+void FindBar::OnChanged(GtkEditable*, gpointer data) { static_cast<FindBar*>(data)->Search(); }
 
-void FindBar::OnActivate(GtkSearchEntry*, gpointer data) {
-  static_cast<FindBar*>(data)->Step(true);
-}
+void FindBar::OnActivate(GtkEntry*, gpointer data) { static_cast<FindBar*>(data)->Step(true); }
 
-void FindBar::OnStopSearch(GtkSearchEntry*, gpointer data) { static_cast<FindBar*>(data)->Hide(); }
-
-gboolean FindBar::OnKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
-                               gpointer data) {
+gboolean FindBar::OnKeyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* self = static_cast<FindBar*>(data);
+  const guint keyval = event->keyval;
   const bool enter =
       keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter;
-  if (enter && (state & GDK_SHIFT_MASK) != 0) {
+  if (enter && (event->state & GDK_SHIFT_MASK) != 0) {
     self->Step(false);
     return TRUE;
   }
@@ -186,7 +228,7 @@ void FindBar::OnCountedMatches(WebKitFindController*, guint count, gpointer data
 
 void FindBar::OnFailedToFind(WebKitFindController*, gpointer data) {
   auto* self = static_cast<FindBar*>(data);
-  if (self->texts_ && gtk_editable_get_text(GTK_EDITABLE(self->entry_))[0] != '\0') {
+  if (self->texts_ && self->Text()[0] != '\0') {
     self->ShowCount(0);
   }
 }

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <optional>
 #include <string>
 
 #include "browser/browser_types.h"
+#include "browser/webkit/held_widget.h"
 
 namespace tilvesen::browser {
 
@@ -27,35 +28,33 @@ class FindBar final {
   // Shows the bar (if available) with the keyboard in its entry, its text selected.
   void Show();
   void Hide();
-  bool Visible() const { return gtk_widget_get_visible(bar_) != FALSE; }
+  bool Visible() const { return gtk_widget_get_visible(bar_.get()) != FALSE; }
 
-  GtkWidget* widget() const { return bar_; }
-  GtkWidget* entry() const { return entry_; }
-  std::string CountText() const { return gtk_label_get_text(GTK_LABEL(count_)); }
+  GtkWidget* widget() const { return bar_.get(); }
+  GtkWidget* entry() const { return entry_.get(); }
+  std::string CountText() const { return gtk_label_get_text(GTK_LABEL(count_.get())); }
 
  private:
-  static void OnSearchChanged(GtkSearchEntry*, gpointer self);
-  static void OnActivate(GtkSearchEntry*, gpointer self);
-  static void OnStopSearch(GtkSearchEntry*, gpointer self);
-  static gboolean OnKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
-                               gpointer self);
+  static void OnChanged(GtkEditable*, gpointer self);
+  static void OnActivate(GtkEntry*, gpointer self);
+  static gboolean OnKeyPressed(GtkWidget*, GdkEventKey* event, gpointer self);
   static void OnCountedMatches(WebKitFindController*, guint count, gpointer self);
   static void OnFailedToFind(WebKitFindController*, gpointer self);
 
+  const char* Text() const { return gtk_entry_get_text(GTK_ENTRY(entry_.get())); }
   void Search();
   void Step(bool forward);
   void ShowCount(guint count);
   void ApplyTexts();
 
-  GtkOverlay* overlay_;
   WebKitWebView* view_;
   WebKitFindController* find_;  // owned by the view
-  GtkWidget* bar_;              // owned by the overlay
-  GtkWidget* entry_;
-  GtkWidget* count_;
-  GtkWidget* previous_;
-  GtkWidget* next_;
-  GtkWidget* close_;
+  HeldWidget bar_;              // an overlay child while the overlay is
+  HeldWidget entry_;
+  HeldWidget count_;
+  HeldWidget previous_;
+  HeldWidget next_;
+  HeldWidget close_;
   std::optional<FindBarTexts> texts_;
   std::optional<guint> count_shown_;
 };

@@ -16,7 +16,8 @@ namespace tilvesen::browser {
 // Returns true when the focus is to stay in the page.
 using FocusLeaving = bool (*)(MoveFocusReason reason, void* data);
 
-// A floating widget; `child` becomes its only child.
+// A floating, shown widget; `child` becomes its only child. The bin never destroys its child:
+// destroying the bin (or the window it is in) leaves the child unparented for its owner.
 GtkWidget* FocusBinNew(GtkWidget* child);
 // With a null `leaving` the focus simply moves on.
 void FocusBinSetLeaving(GtkWidget* bin, FocusLeaving leaving, void* data);

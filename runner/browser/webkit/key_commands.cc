@@ -5,8 +5,9 @@
 namespace tilvesen::browser {
 namespace {
 
+// Alt is Mod1 in GTK 3; Num Lock (Mod2) and the other Mod masks are ignored like Caps Lock.
 constexpr auto kModifiers = static_cast<GdkModifierType>(
-    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_ALT_MASK | GDK_SUPER_MASK | GDK_META_MASK);
+    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK);
 
 // The steps people know from their browsers.
 constexpr std::array kZoomLevels{0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
@@ -19,7 +20,7 @@ KeyCommand CommandForKey(guint keyval, GdkModifierType state) {
   const auto mods = static_cast<GdkModifierType>(state & kModifiers);
   const bool ctrl = mods == GDK_CONTROL_MASK;
   const bool ctrl_shift = mods == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-  const bool alt = mods == GDK_ALT_MASK;
+  const bool alt = mods == GDK_MOD1_MASK;
   switch (gdk_keyval_to_lower(keyval)) {
     case GDK_KEY_F5:
       if (mods == 0) {

@@ -4,7 +4,7 @@
 // removed it. Can go when the engine decides before it preconnects.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 namespace tilvesen::browser {
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "browser/webkit/held_widget.h"
+
 namespace tilvesen::browser {
 
 class NoticeBar final {
@@ -21,17 +23,17 @@ class NoticeBar final {
 
   void Show(const std::string& text);
   void Hide();
-  bool Visible() const { return gtk_widget_get_visible(bar_) != FALSE; }
+  bool Visible() const { return gtk_widget_get_visible(bar_.get()) != FALSE; }
 
-  GtkWidget* widget() const { return bar_; }
-  std::string Text() const { return gtk_label_get_text(GTK_LABEL(label_)); }
+  GtkWidget* widget() const { return bar_.get(); }
+  std::string Text() const { return gtk_label_get_text(GTK_LABEL(label_.get())); }
 
  private:
   void StopTimer();
 
-  GtkOverlay* overlay_;
-  GtkWidget* bar_;  // owned by the overlay
-  GtkWidget* label_;
+  HeldWidget bar_;  // an overlay child while the overlay is; takes the clicks
+  HeldWidget label_;
+  engine::GObjectPtr<GtkGesture> click_;  // a click hides the bar
   guint timer_ = 0;
 };
 

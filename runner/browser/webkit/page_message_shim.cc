@@ -124,7 +124,7 @@ void CallInWorld(WebKitWebView* view, const char* body, const char* name, GVaria
 }  // namespace
 
 void Install(WebKitUserContentManager* content) {
-  webkit_user_content_manager_register_script_message_handler(content, kHandler, kWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler, kWorld);
   AddScript(content, kPageScript, nullptr);
   AddScript(content, ForwarderScript().c_str(), kWorld);
 }

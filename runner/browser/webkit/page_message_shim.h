@@ -4,7 +4,7 @@
 // document posts, with that document's address.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <optional>
 #include <string>

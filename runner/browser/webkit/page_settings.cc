@@ -23,9 +23,9 @@ void PageSettings::SetUserAgent(const std::string& value) {
   webkit_settings_set_user_agent(Engine(), value.c_str());
 }
 
-// HTTP authentication credentials kept by the session.
+// HTTP authentication credentials kept by the profile's data manager.
 void PageSettings::SetIsPasswordAutosaveEnabled(bool value) {
-  webkit_network_session_set_persistent_credential_storage_enabled(session_, value);
+  webkit_website_data_manager_set_persistent_credential_storage_enabled(manager_, value);
 }
 
 }  // namespace tilvesen::browser

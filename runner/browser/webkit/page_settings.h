@@ -3,7 +3,7 @@
 // kept here for the page to read.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 
@@ -13,8 +13,8 @@ namespace tilvesen::browser {
 
 class PageSettings final : public Settings {
  public:
-  PageSettings(WebKitWebView* view, WebKitNetworkSession* session)
-      : view_(view), session_(session) {}
+  PageSettings(WebKitWebView* view, WebKitWebsiteDataManager* manager)
+      : view_(view), manager_(manager) {}
 
   void SetIsScriptEnabled(bool value) override;
   void SetIsWebMessageEnabled(bool value) override { web_message_enabled_ = value; }
@@ -46,7 +46,7 @@ class PageSettings final : public Settings {
   WebKitSettings* Engine() const { return webkit_web_view_get_settings(view_); }
 
   WebKitWebView* view_;  // both owned by the page
-  WebKitNetworkSession* session_;
+  WebKitWebsiteDataManager* manager_;
   bool web_message_enabled_ = true;
   bool script_dialogs_enabled_ = true;
   bool context_menus_enabled_ = true;

@@ -1,7 +1,7 @@
 // The permission kinds an engine request stands for: user media gives one per device kind.
 #pragma once
 
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "browser/webkit/web_error_mapping.h"
 
 #include <libsoup/soup.h>
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <array>
 
@@ -16,7 +16,9 @@ struct ErrorRule {
 
 constexpr std::string_view kWebKitNetwork = "WebKitNetworkError";
 constexpr std::string_view kWebKitPolicy = "WebKitPolicyError";
-constexpr std::string_view kWebKitMedia = "WebKitMediaError";
+// Media content that the engine will load again itself; WebKitGTK 4.1 still names the domain after
+// plugins.
+constexpr std::string_view kWebKitMedia = "WebKitPluginError";
 constexpr std::string_view kGio = "g-io-error-quark";
 constexpr std::string_view kResolver = "g-resolver-error-quark";
 constexpr std::string_view kTls = "g-tls-error-quark";
@@ -30,7 +32,7 @@ constexpr std::array kRules = {
     ErrorRule{kWebKitNetwork, WEBKIT_NETWORK_ERROR_CANCELLED, S::OperationCanceled},
     ErrorRule{kWebKitPolicy, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
               S::OperationCanceled},
-    ErrorRule{kWebKitMedia, WEBKIT_MEDIA_ERROR_WILL_HANDLE_LOAD, S::OperationCanceled},
+    ErrorRule{kWebKitMedia, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD, S::OperationCanceled},
     ErrorRule{kWebKitNetwork, WEBKIT_NETWORK_ERROR_TRANSPORT, S::CannotConnect},
     ErrorRule{kWebKitNetwork, WEBKIT_NETWORK_ERROR_FAILED, S::UnexpectedError},
     ErrorRule{kWebKitPolicy, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, S::CannotConnect},

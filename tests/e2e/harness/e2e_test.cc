@@ -118,6 +118,12 @@ void E2eTest::TearDown() {
     app_->Stop(5s);
     app_.reset();
   }
+  for (auto* process : {&screenReader_, &windowManager_}) {
+    if (*process) {
+      (*process)->Stop(5s);
+      process->reset();
+    }
+  }
   if (sandbox_ && HasFailure()) {
     const fs::path kept = OutputDir() / "artifacts" / TestName();
     sandbox_->KeepArtifacts(kept);
@@ -330,6 +336,67 @@ std::unique_ptr<InsideProcess> E2eTest::StartInside(const std::vector<std::strin
   std::unique_ptr<InsideProcess> process = sandbox_->Start(argv, name, extraEnv, error);
   EXPECT_TRUE(process) << "cannot start " << argv.front() << ": " << error;
   return process;
+}
+
+bool E2eTest::StartWindowManager() {
+  windowManager_ = StartInside({"openbox", "--sm-disable"}, "openbox");
+  // Ready once it owns the screen's window manager selection.
+  return windowManager_ != nullptr &&
+         WaitUntil([&] { return RunInside({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5s).out.find("window id") !=
+                                std::string::npos; },
+                   15s, 200ms);
+}
+
+bool E2eTest::StartScreenReader() {
+  const fs::path log = sandbox_->workdir() / "logs" / "screen-reader.log";
+  screenReader_ = StartInside({(sandbox_->scripts() / "screen-reader").string(), log.string()}, "screen-reader");
+  return screenReader_ != nullptr && WaitUntil([&] {
+           for (const std::string& line : ReadLines(log)) {
+             if (line.find("ORCA: Startup complete") != std::string::npos) {
+               return true;
+             }
+           }
+           return false;
+         },
+                                                30s, 200ms);
+}
+
+std::vector<std::string> E2eTest::Spoken() const {
+  // Orca logs each utterance as: <time> - SPEECH OUTPUT: '<text>'{<voice>}
+  static constexpr std::string_view kMark = "SPEECH OUTPUT: '";
+  std::vector<std::string> spoken;
+  for (const std::string& line : ReadLines(sandbox_->workdir() / "logs" / "screen-reader.log")) {
+    const size_t mark = line.find(kMark);
+    if (mark == std::string::npos) {
+      continue;
+    }
+    const size_t start = mark + kMark.size();
+    const size_t end = line.rfind("'{");
+    spoken.push_back(line.substr(start, end != std::string::npos && end >= start ? end - start : std::string::npos));
+  }
+  return spoken;
+}
+
+bool E2eTest::WaitForSpoken(std::string_view text, std::chrono::milliseconds bound, size_t skip) {
+  return WaitUntil(
+      [&] {
+        const std::vector<std::string> spoken = Spoken();
+        for (size_t i = skip; i < spoken.size(); ++i) {
+          if (spoken[i].find(text) != std::string::npos) {
+            return true;
+          }
+        }
+        return false;
+      },
+      bound, 200ms);
+}
+
+std::string E2eTest::SpokenText() const {
+  std::string text;
+  for (const std::string& line : Spoken()) {
+    text += "  " + line + "\n";
+  }
+  return text.empty() ? "  (nothing)\n" : text;
 }
 
 bool E2eTest::StartApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {

@@ -109,6 +109,20 @@ class E2eTest : public ::testing::Test {
   std::unique_ptr<InsideProcess> StartInside(const std::vector<std::string>& argv, const std::string& name,
                                              const std::vector<std::string>& extraEnv = {});
 
+  // --- the screen reader -----------------------------------------------------------------------
+  // A window manager on the sandbox's X display, so that windows are activated as on a desktop:
+  // the screen reader reads a window when it becomes active.
+  bool StartWindowManager();
+  // Debian's screen reader (Orca) on the sandbox's buses, with nothing spoken aloud; true once it
+  // has started. What it would say is read with Spoken().
+  bool StartScreenReader();
+  // Every utterance of the screen reader so far, in order.
+  std::vector<std::string> Spoken() const;
+  // True as soon as an utterance after the first `skip` contains `text`.
+  bool WaitForSpoken(std::string_view text, std::chrono::milliseconds bound, size_t skip = 0);
+  // The utterances, one a line, for failure messages.
+  std::string SpokenText() const;
+
   // --- the real program ------------------------------------------------------------------------
   // Starts build/bundle/tilvesen inside. Tests call TILVESEN_E2E_REQUIRE_APP() first.
   bool StartApp(const std::vector<std::string>& args = {}, const std::vector<std::string>& extraEnv = {});
@@ -122,6 +136,8 @@ class E2eTest : public ::testing::Test {
   std::unique_ptr<Sandbox> sandbox_;
   std::unique_ptr<ServiceControl> service_;
   std::unique_ptr<InsideProcess> app_;
+  std::unique_ptr<InsideProcess> windowManager_;
+  std::unique_ptr<InsideProcess> screenReader_;
 };
 
 }  // namespace tilvesen::e2e

@@ -1,9 +1,9 @@
-// Loads one URL in a WebKitGTK web view and prints "status=<HTTP status>" for the main resource,
+// Loads one URL in a WebKitGTK (GTK 3) web view and prints "status=<HTTP status>" for the main resource,
 // or "error=<domain>:<code> <message>" when the load fails. Exits 0 when a status was received.
 // With "stay", the window stays open until the timeout (for looking at it).
 //   e2e-webkit-probe URL [TIMEOUT_SECONDS [stay]]
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,15 +65,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int timeout = argc > 2 ? std::atoi(argv[2]) : 60;
-  gtk_init();
+  gtk_init(nullptr, nullptr);
   Probe probe;
   probe.stay = argc > 3 && std::strcmp(argv[3], "stay") == 0;
   probe.loop = g_main_loop_new(nullptr, FALSE);
-  GtkWidget* window = gtk_window_new();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* view = webkit_web_view_new();
   gtk_window_set_title(GTK_WINDOW(window), "WebKit probe");
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  gtk_window_set_child(GTK_WINDOW(window), view);
+  gtk_widget_show(view);
+  gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), &probe);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), &probe);
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), &probe);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
   }, &probe);
   g_main_loop_run(probe.loop);
   std::fflush(stdout);
-  gtk_window_destroy(GTK_WINDOW(window));
+  gtk_widget_destroy(window);
   g_main_loop_unref(probe.loop);
   return probe.exitCode;
 }

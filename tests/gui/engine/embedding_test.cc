@@ -16,7 +16,7 @@ using tilvesen::testing::RunUntil;
 class EmbeddingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gtk_init_check()) {
+    if (!gtk_init_check(nullptr, nullptr)) {
       GTEST_SKIP() << "no display";
     }
   }
@@ -57,8 +57,8 @@ TEST_F(EmbeddingTest, RunsTheAppAndLinksBothSides) {
   std::vector<WindowState> states;
   engine->SetWindowStateHandler([&](const WindowState& state) { states.push_back(state); });
   EXPECT_EQ(engine->GetWindowState(), WindowState{});
-  GtkWidget* window = gtk_window_new();
-  gtk_window_set_child(GTK_WINDOW(window), controller->GetView());
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), controller->GetView());
   gtk_window_present(GTK_WINDOW(window));
   ASSERT_TRUE(RunUntil([&] { return !lifecycle.empty(); }));
   EXPECT_NE(lifecycle.back(), static_cast<int32_t>(AppLifecycleState::kHidden));
@@ -74,7 +74,7 @@ TEST_F(EmbeddingTest, RunsTheAppAndLinksBothSides) {
   controller.reset();
   Drain();
   EXPECT_FALSE(shutdownSeen);
-  gtk_window_destroy(GTK_WINDOW(window));
+  gtk_widget_destroy(window);
   Drain();
 }
 

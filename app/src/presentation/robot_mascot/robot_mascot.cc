@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "engine/gobject_ptr.h"
@@ -12,33 +11,41 @@
 #include "src/presentation/robot_mascot/robot_painter.h"
 
 using tilvesen::RobotMascot;
-using tilvesen::RobotPainter;
 using tilvesen::engine::GObjectPtr;
 
 G_DECLARE_FINAL_TYPE(TilvesenRobotMascot, tilvesen_robot_mascot, TILVESEN, ROBOT_MASCOT, GtkWidget)
 
-struct _TilvesenRobotMascot {
-  GtkWidget parent_instance;
-  double size;
-  RobotPainter* painter;
-  tilvesen::MascotFrames* frames;
-  std::function<void()>* onWave;
-  bool waved;
-  bool disposed;
+namespace {
+
+struct MascotState {
+  double size = 0;
+  tilvesen::RobotPainter painter;
+  tilvesen::MascotFrames frames;
+  std::function<void()> onWave;
+  bool waved = false;
+  bool disposed = false;
   // The loop: running or stopped at `value`; while running, `value` is `base` plus the time since
   // `start` (the first frame after it started or resumed).
-  bool running;
-  bool held;
-  double value;
-  double base;
-  gint64 start;
-  guint tick;
-  GtkSettings* settings;
-  gulong settingsHandler;
-  GdkSurface* surface;
-  gulong surfaceHandler;
-  gulong afterPaintHandler;
-  GdkFrameClock* afterPaintClock;
+  bool running = false;
+  bool held = false;
+  double value = 0;
+  double base = 0;
+  gint64 start = -1;
+  guint tick = 0;
+  GObjectPtr<GtkSettings> settings;
+  gulong settingsHandler = 0;
+  // The window it is shown in, watched for being minimised.
+  GObjectPtr<GtkWidget> window;
+  gulong windowHandler = 0;
+  gulong afterPaintHandler = 0;
+  GdkFrameClock* afterPaintClock = nullptr;
+};
+
+}  // namespace
+
+struct _TilvesenRobotMascot {
+  GtkWidget parent_instance;
+  MascotState* state;
 };
 
 G_DEFINE_FINAL_TYPE(TilvesenRobotMascot, tilvesen_robot_mascot, GTK_TYPE_WIDGET)
@@ -59,34 +66,37 @@ bool animationsEnabled(TilvesenRobotMascot* self) {
 }
 
 bool minimised(TilvesenRobotMascot* self) {
-  return self->surface != nullptr && GDK_IS_TOPLEVEL(self->surface) &&
-         (gdk_toplevel_get_state(GDK_TOPLEVEL(self->surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+  GtkWidget* window = self->state->window.get();
+  GdkWindow* surface = window != nullptr ? gtk_widget_get_window(window) : nullptr;
+  return surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
 }
 
 // Runs onWave the first time only, and only while the mascot is on screen.
 void wave(TilvesenRobotMascot* self) {
-  if (self->waved || self->disposed || !gtk_widget_get_mapped(GTK_WIDGET(self))) {
+  MascotState& state = *self->state;
+  if (state.waved || state.disposed || !gtk_widget_get_mapped(GTK_WIDGET(self))) {
     return;
   }
-  self->waved = true;
-  if (self->onWave != nullptr && *self->onWave) {
+  state.waved = true;
+  if (state.onWave) {
     // A copy: the callback may remove the mascot.
-    const std::function<void()> onWave = *self->onWave;
+    const std::function<void()> onWave = state.onWave;
     onWave();
   }
 }
 
 gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer) {
   auto* self = TILVESEN_ROBOT_MASCOT(widget);
+  MascotState& state = *self->state;
   const gint64 now = gdk_frame_clock_get_frame_time(clock);
-  if (self->start < 0) {
-    self->start = now;
+  if (state.start < 0) {
+    state.start = now;
   }
-  const double elapsed = static_cast<double>(now - self->start) / 1e6 / RobotMascot::kLoopSeconds;
-  const double value = self->base + elapsed;
-  self->value = value - std::floor(value);
+  const double elapsed = static_cast<double>(now - state.start) / 1e6 / RobotMascot::kLoopSeconds;
+  const double value = state.base + elapsed;
+  state.value = value - std::floor(value);
   gtk_widget_queue_draw(widget);
-  if (!self->waved && self->value >= RobotMascot::kWavePhase) {
+  if (!state.waved && state.value >= RobotMascot::kWavePhase) {
     wave(self);
   }
   return G_SOURCE_CONTINUE;
@@ -95,23 +105,25 @@ gboolean onTick(GtkWidget* widget, GdkFrameClock* clock, gpointer) {
 // Ticks exactly while the loop runs and the mascot can be seen.
 void updateTicking(TilvesenRobotMascot* self) {
   GtkWidget* widget = GTK_WIDGET(self);
-  const bool wanted = self->running && !self->disposed && gtk_widget_get_mapped(widget) && !minimised(self);
-  if (wanted && self->tick == 0) {
+  MascotState& state = *self->state;
+  const bool wanted = state.running && !state.disposed && gtk_widget_get_mapped(widget) && !minimised(self);
+  if (wanted && state.tick == 0) {
     // Resumes from where it stood.
-    self->base = self->value;
-    self->start = -1;
-    self->tick = gtk_widget_add_tick_callback(widget, onTick, nullptr, nullptr);
-  } else if (!wanted && self->tick != 0) {
-    gtk_widget_remove_tick_callback(widget, self->tick);
-    self->tick = 0;
+    state.base = state.value;
+    state.start = -1;
+    state.tick = gtk_widget_add_tick_callback(widget, onTick, nullptr, nullptr);
+  } else if (!wanted && state.tick != 0) {
+    gtk_widget_remove_tick_callback(widget, state.tick);
+    state.tick = 0;
   }
 }
 
 void cancelWaveAfterPaint(TilvesenRobotMascot* self) {
-  if (self->afterPaintHandler != 0) {
-    g_signal_handler_disconnect(self->afterPaintClock, self->afterPaintHandler);
-    self->afterPaintHandler = 0;
-    self->afterPaintClock = nullptr;
+  MascotState& state = *self->state;
+  if (state.afterPaintHandler != 0) {
+    g_signal_handler_disconnect(state.afterPaintClock, state.afterPaintHandler);
+    state.afterPaintHandler = 0;
+    state.afterPaintClock = nullptr;
   }
 }
 
@@ -124,67 +136,61 @@ void onAfterPaint(GdkFrameClock*, gpointer data) {
 // Reads the desktop's animation setting and follows it.
 void readEnvironment(TilvesenRobotMascot* self) {
   GtkWidget* widget = GTK_WIDGET(self);
-  if (self->held) {
+  MascotState& state = *self->state;
+  if (state.held) {
     return;
   }
   if (!animationsEnabled(self)) {
-    self->running = false;
-    self->value = 0;
+    state.running = false;
+    state.value = 0;
     updateTicking(self);
     gtk_widget_queue_draw(widget);
     // The still pose's first frame is drawn, then the mascot waves.
     GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
-    if (!self->waved && clock != nullptr && self->afterPaintHandler == 0) {
-      self->afterPaintClock = clock;
-      self->afterPaintHandler = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), self);
+    if (!state.waved && clock != nullptr && state.afterPaintHandler == 0) {
+      state.afterPaintClock = clock;
+      state.afterPaintHandler = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), self);
     }
     return;
   }
   cancelWaveAfterPaint(self);
-  self->running = true;
+  state.running = true;
   updateTicking(self);
 }
 
 void onAnimationsChanged(GObject*, GParamSpec*, gpointer data) { readEnvironment(TILVESEN_ROBOT_MASCOT(data)); }
 
-void onSurfaceState(GObject*, GParamSpec*, gpointer data) { updateTicking(TILVESEN_ROBOT_MASCOT(data)); }
-
-void measureMascot(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural, int* minimumBaseline,
-                   int* naturalBaseline) {
-  auto* self = TILVESEN_ROBOT_MASCOT(widget);
-  const double extent = orientation == GTK_ORIENTATION_HORIZONTAL ? self->size : self->size * 13.0 / 15.0;
-  // Its container decides the size; the natural one is what it would like.
-  *minimum = 0;
-  *natural = static_cast<int>(std::ceil(extent));
-  *minimumBaseline = -1;
-  *naturalBaseline = -1;
+gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer data) {
+  updateTicking(TILVESEN_ROBOT_MASCOT(data));
+  return FALSE;
 }
 
-void snapshotMascot(GtkWidget* widget, GtkSnapshot* snapshot) {
-  auto* self = TILVESEN_ROBOT_MASCOT(widget);
-  if (!(self->size > 0)) {
-    return;
+// Its container decides the size; the natural one is what it would like.
+void preferredWidth(GtkWidget* widget, int* minimum, int* natural) {
+  *minimum = 0;
+  *natural = static_cast<int>(std::ceil(TILVESEN_ROBOT_MASCOT(widget)->state->size));
+}
+
+void preferredHeight(GtkWidget* widget, int* minimum, int* natural) {
+  *minimum = 0;
+  *natural = static_cast<int>(std::ceil(TILVESEN_ROBOT_MASCOT(widget)->state->size * 13.0 / 15.0));
+}
+
+gboolean drawMascot(GtkWidget* widget, cairo_t* cr) {
+  MascotState* state = TILVESEN_ROBOT_MASCOT(widget)->state;
+  if (!(state->size > 0)) {
+    return FALSE;
   }
-  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
-  const int width = static_cast<int>(std::ceil(self->size * scale));
-  const int height = static_cast<int>(std::ceil(self->size * 13.0 / 15.0 * scale));
-  const auto paint = [self](cairo_t* cr) { self->painter->paint(cr, self->size, self->value); };
   // One image pixel to one device pixel.
-  const graphene_rect_t bounds =
-      GRAPHENE_RECT_INIT(0.0f, 0.0f, static_cast<float>(width) / scale, static_cast<float>(height) / scale);
-  GtkNative* native = gtk_widget_get_native(widget);
-  GskRenderer* renderer = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
-  if (renderer != nullptr && GSK_IS_CAIRO_RENDERER(renderer)) {
-    cairo_surface_t* image = self->frames->drawImage(width, height, scale, paint);
-    cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(image);
-    return;
-  }
-  const GObjectPtr<GdkTexture> frame(self->frames->draw(width, height, scale, paint));
-  gtk_snapshot_append_texture(snapshot, frame.get(), &bounds);
+  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  const int width = static_cast<int>(std::ceil(state->size * scale));
+  const int height = static_cast<int>(std::ceil(state->size * 13.0 / 15.0 * scale));
+  cairo_surface_t* image = state->frames.draw(
+      width, height, scale, [state](cairo_t* frame) { state->painter.paint(frame, state->size, state->value); });
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_rectangle(cr, 0, 0, static_cast<double>(width) / scale, static_cast<double>(height) / scale);
+  cairo_fill(cr);
+  return FALSE;
 }
 
 void mapMascot(GtkWidget* widget) {
@@ -202,26 +208,28 @@ void unmapMascot(GtkWidget* widget) {
 void realizeMascot(GtkWidget* widget) {
   GTK_WIDGET_CLASS(tilvesen_robot_mascot_parent_class)->realize(widget);
   auto* self = TILVESEN_ROBOT_MASCOT(widget);
-  self->settings = GTK_SETTINGS(g_object_ref(gtk_widget_get_settings(widget)));
-  self->settingsHandler =
-      g_signal_connect(self->settings, "notify::gtk-enable-animations", G_CALLBACK(onAnimationsChanged), self);
-  if (GtkNative* native = gtk_widget_get_native(widget)) {
-    if (GdkSurface* surface = gtk_native_get_surface(native)) {
-      self->surface = GDK_SURFACE(g_object_ref(surface));
-      self->surfaceHandler = g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), self);
-    }
+  MascotState& state = *self->state;
+  state.settings = tilvesen::engine::RefObject(gtk_widget_get_settings(widget));
+  state.settingsHandler =
+      g_signal_connect(state.settings.get(), "notify::gtk-enable-animations", G_CALLBACK(onAnimationsChanged), self);
+  if (GtkWidget* window = gtk_widget_get_toplevel(widget); GTK_IS_WINDOW(window)) {
+    state.window = tilvesen::engine::RefObject(window);
+    state.windowHandler = g_signal_connect(window, "window-state-event", G_CALLBACK(onWindowState), self);
   }
 }
 
 void disconnectEnvironment(TilvesenRobotMascot* self) {
+  MascotState& state = *self->state;
   cancelWaveAfterPaint(self);
-  if (self->settings != nullptr) {
-    g_signal_handler_disconnect(self->settings, self->settingsHandler);
-    g_clear_object(&self->settings);
+  if (state.settings) {
+    g_signal_handler_disconnect(state.settings.get(), state.settingsHandler);
+    state.settingsHandler = 0;
+    state.settings.reset();
   }
-  if (self->surface != nullptr) {
-    g_signal_handler_disconnect(self->surface, self->surfaceHandler);
-    g_clear_object(&self->surface);
+  if (state.window) {
+    g_signal_handler_disconnect(state.window.get(), state.windowHandler);
+    state.windowHandler = 0;
+    state.window.reset();
   }
 }
 
@@ -234,17 +242,14 @@ void unrealizeMascot(GtkWidget* widget) {
 
 static void tilvesen_robot_mascot_dispose(GObject* object) {
   auto* self = TILVESEN_ROBOT_MASCOT(object);
-  self->disposed = true;
+  self->state->disposed = true;
   updateTicking(self);
   disconnectEnvironment(self);
   G_OBJECT_CLASS(tilvesen_robot_mascot_parent_class)->dispose(object);
 }
 
 static void tilvesen_robot_mascot_finalize(GObject* object) {
-  auto* self = TILVESEN_ROBOT_MASCOT(object);
-  delete self->frames;
-  delete self->painter;
-  delete self->onWave;
+  delete TILVESEN_ROBOT_MASCOT(object)->state;
   G_OBJECT_CLASS(tilvesen_robot_mascot_parent_class)->finalize(object);
 }
 
@@ -252,77 +257,62 @@ static void tilvesen_robot_mascot_class_init(TilvesenRobotMascotClass* klass) {
   G_OBJECT_CLASS(klass)->dispose = tilvesen_robot_mascot_dispose;
   G_OBJECT_CLASS(klass)->finalize = tilvesen_robot_mascot_finalize;
   GtkWidgetClass* widgetClass = GTK_WIDGET_CLASS(klass);
-  widgetClass->measure = measureMascot;
-  widgetClass->snapshot = snapshotMascot;
+  widgetClass->get_preferred_width = preferredWidth;
+  widgetClass->get_preferred_height = preferredHeight;
+  widgetClass->draw = drawMascot;
   widgetClass->map = mapMascot;
   widgetClass->unmap = unmapMascot;
   widgetClass->realize = realizeMascot;
   widgetClass->unrealize = unrealizeMascot;
   gtk_widget_class_set_css_name(widgetClass, "robot-mascot");
-  // A picture only: the loading view speaks for it.
-  gtk_widget_class_set_accessible_role(widgetClass, GTK_ACCESSIBLE_ROLE_PRESENTATION);
+  // A picture only: the loading view speaks for it and does not list it.
+  gtk_widget_class_set_accessible_role(widgetClass, ATK_ROLE_FILLER);
 }
 
 static void tilvesen_robot_mascot_init(TilvesenRobotMascot* self) {
-  self->size = 0;
-  self->painter = new RobotPainter();
-  self->frames = new tilvesen::MascotFrames();
-  self->onWave = nullptr;
-  self->waved = false;
-  self->disposed = false;
-  self->running = false;
-  self->held = false;
-  self->value = 0;
-  self->base = 0;
-  self->start = -1;
-  self->tick = 0;
-  self->settings = nullptr;
-  self->settingsHandler = 0;
-  self->surface = nullptr;
-  self->surfaceHandler = 0;
-  self->afterPaintHandler = 0;
-  self->afterPaintClock = nullptr;
-  gtk_accessible_update_state(GTK_ACCESSIBLE(self), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  self->state = new MascotState();
+  gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
 }
 
 namespace tilvesen {
 
-GtkWidget* RobotMascot::create(double size, std::function<void()> onWave, GdkTexture* logo) {
+GtkWidget* RobotMascot::create(double size, std::function<void()> onWave, GdkPixbuf* logo) {
   auto* self = TILVESEN_ROBOT_MASCOT(g_object_new(tilvesen_robot_mascot_get_type(), nullptr));
-  self->size = std::isfinite(size) && size > 0 ? size : 0;
-  self->onWave = new std::function<void()>(std::move(onWave));
+  self->state->size = std::isfinite(size) && size > 0 ? size : 0;
+  self->state->onWave = std::move(onWave);
   setLogo(GTK_WIDGET(self), logo);
+  gtk_widget_show(GTK_WIDGET(self));
   return GTK_WIDGET(self);
 }
 
 void RobotMascot::setSize(GtkWidget* mascot, double size) {
   auto* self = asMascot(mascot);
   const double clean = std::isfinite(size) && size > 0 ? size : 0;
-  if (self == nullptr || clean == self->size) {
+  if (self == nullptr || clean == self->state->size) {
     return;
   }
-  self->size = clean;
+  self->state->size = clean;
   gtk_widget_queue_draw(mascot);
 }
 
-void RobotMascot::setLogo(GtkWidget* mascot, GdkTexture* logo) {
+void RobotMascot::setLogo(GtkWidget* mascot, GdkPixbuf* logo) {
   auto* self = asMascot(mascot);
   if (self == nullptr) {
     return;
   }
   if (logo == nullptr) {
-    self->painter->setLogo(nullptr);
+    self->state->painter.setLogo(nullptr);
   } else {
-    // Cairo's ARGB32 is the texture's default memory layout.
-    const int width = gdk_texture_get_width(logo);
-    const int height = gdk_texture_get_height(logo);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // The painter samples premultiplied ARGB, as Cairo draws it.
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gdk_pixbuf_get_width(logo), gdk_pixbuf_get_height(logo));
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_flush(image);
-      gdk_texture_download(logo, cairo_image_surface_get_data(image),
-                           static_cast<gsize>(cairo_image_surface_get_stride(image)));
-      cairo_surface_mark_dirty(image);
-      self->painter->setLogo(image);
+      cairo_t* cr = cairo_create(image);
+      gdk_cairo_set_source_pixbuf(cr, logo, 0, 0);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      self->state->painter.setLogo(image);
     }
     cairo_surface_destroy(image);
   }
@@ -334,33 +324,34 @@ void RobotMascot::hold(GtkWidget* mascot, std::optional<double> phase) {
   if (self == nullptr) {
     return;
   }
+  MascotState& state = *self->state;
   if (!phase) {
-    self->held = false;
+    state.held = false;
     if (gtk_widget_get_mapped(mascot)) {
       readEnvironment(self);
     }
     return;
   }
-  self->held = true;
-  self->running = false;
-  self->value = std::isfinite(*phase) ? *phase - std::floor(*phase) : 0.0;
+  state.held = true;
+  state.running = false;
+  state.value = std::isfinite(*phase) ? *phase - std::floor(*phase) : 0.0;
   updateTicking(self);
   gtk_widget_queue_draw(mascot);
 }
 
 double RobotMascot::phase(GtkWidget* mascot) {
   auto* self = asMascot(mascot);
-  return self == nullptr ? 0 : self->value;
+  return self == nullptr ? 0 : self->state->value;
 }
 
 bool RobotMascot::isTicking(GtkWidget* mascot) {
   auto* self = asMascot(mascot);
-  return self != nullptr && self->tick != 0;
+  return self != nullptr && self->state->tick != 0;
 }
 
 bool RobotMascot::hasWaved(GtkWidget* mascot) {
   auto* self = asMascot(mascot);
-  return self != nullptr && self->waved;
+  return self != nullptr && self->state->waved;
 }
 
 }  // namespace tilvesen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gdk/gdk.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
 #include <functional>
@@ -26,13 +26,13 @@ class RobotMascot {
     return BackgroundGradient::forBrightness(brightness);
   }
 
-  // A new mascot (a floating reference) `size` wide and size x 13/15 high, with `logo` (which may
-  // be null) in its chest. `onWave` runs once, when the mascot first waves.
-  static GtkWidget* create(double size, std::function<void()> onWave, GdkTexture* logo);
+  // A new mascot (a floating reference, shown) `size` wide and size x 13/15 high, with `logo`
+  // (which may be null) in its chest. `onWave` runs once, when the mascot first waves.
+  static GtkWidget* create(double size, std::function<void()> onWave, GdkPixbuf* logo);
   // Sets the width it is drawn at (its container allocates it); no relayout.
   static void setSize(GtkWidget* mascot, double size);
   // Replaces the logo; null leaves the chest without one.
-  static void setLogo(GtkWidget* mascot, GdkTexture* logo);
+  static void setLogo(GtkWidget* mascot, GdkPixbuf* logo);
 
   // Stops the loop and shows the frame of `phase` until released with nullopt, which resumes the
   // loop as the desktop's setting allows. For designers' and screenshots' exact frames.

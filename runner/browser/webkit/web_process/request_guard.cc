@@ -8,7 +8,7 @@
 // a frame's `iframe` (https and loopback); plain http carries no Sec-Fetch-* header, and there
 // the page's address equals the request's exactly for the top document only. Stopping the
 // request instead (returning TRUE) would leave a blank page.
-#include <webkit/webkit-web-process-extension.h>
+#include <webkit2/webkit-web-extension.h>
 
 #include <string>
 #include <vector>
@@ -109,7 +109,7 @@ void ReadRules(GVariant* variant) {
   rules->frame_hosts = tilvesen::host::MakeHostSet(Strings(frame_hosts));
 }
 
-gboolean OnMessage(WebKitWebProcessExtension*, WebKitUserMessage* message, gpointer) {
+gboolean OnMessage(WebKitWebExtension*, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message),
                 tilvesen::browser::request_refusal::kRulesMessage) != 0) {
     return FALSE;
@@ -118,14 +118,14 @@ gboolean OnMessage(WebKitWebProcessExtension*, WebKitUserMessage* message, gpoin
   return TRUE;
 }
 
-void OnPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
+void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(OnSendRequest), nullptr);
 }
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
-    WebKitWebProcessExtension* extension, const GVariant* data) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, const GVariant* data) {
   rules = new Rules;
   ReadRules(const_cast<GVariant*>(data));
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);

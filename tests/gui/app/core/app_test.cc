@@ -24,13 +24,15 @@ struct TwoLabels {
   ScreenBuilder builder() {
     return [this](TilvesenApp&) {
       GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-      gtk_widget_add_css_class(row, "tilvesen-screen");
+      gtk_style_context_add_class(gtk_widget_get_style_context(row), "tilvesen-screen");
       first = gtk_label_new("first");
       second = gtk_label_new("second");
       gtk_widget_set_hexpand(first, TRUE);
       gtk_widget_set_hexpand(second, TRUE);
-      gtk_box_append(GTK_BOX(row), first);
-      gtk_box_append(GTK_BOX(row), second);
+      gtk_container_add(GTK_CONTAINER(row), first);
+      gtk_container_add(GTK_CONTAINER(row), second);
+      gtk_widget_show(first);
+      gtk_widget_show(second);
       return row;
     };
   }
@@ -52,10 +54,11 @@ class AppTest : public ::testing::Test {
     return AppPreferences::loadFrom(_dir.path());
   }
 
-  double xOf(GtkWidget* widget, GtkWidget* within) {
-    graphene_rect_t bounds;
-    EXPECT_TRUE(gtk_widget_compute_bounds(widget, within, &bounds));
-    return bounds.origin.x;
+  int xOf(GtkWidget* widget, GtkWidget* within) {
+    int x = 0;
+    int y = 0;
+    EXPECT_TRUE(gtk_widget_translate_coordinates(widget, within, 0, 0, &x, &y));
+    return x;
   }
 
   TempFolder _dir;
@@ -133,8 +136,10 @@ TEST_F(AppTest, SystemModeFollowsTheDesktopLive) {
 TEST_F(AppTest, FailingScreenIsReplacedByTheFallbackView) {
   TilvesenApp app(preferences(R"({"page_lang":"en"})"),
                   [](TilvesenApp&) -> GtkWidget* { throw std::runtime_error("broken screen"); });
-  GtkWidget* child = gtk_widget_get_first_child(app.widget());
-  ASSERT_NE(child, nullptr);
+  GList* children = gtk_container_get_children(GTK_CONTAINER(app.widget()));
+  ASSERT_NE(children, nullptr);
+  GtkWidget* child = GTK_WIDGET(children->data);
+  g_list_free(children);
   EXPECT_EQ(UnexpectedErrorView::shownText(child),
             "An unexpected error occurred\nPlease try again. If the problem continues, close and reopen Tilvesen.");
 }

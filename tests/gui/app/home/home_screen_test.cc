@@ -25,13 +25,20 @@ using testing::iterateUntil;
 using testing::ShownWindow;
 using Log = std::vector<std::string>;
 
-// Every widget below `root` whose CSS name or label matches.
+// Every widget below `root` (and `root` itself) that matches.
 void collect(GtkWidget* root, const std::function<bool(GtkWidget*)>& match, std::vector<GtkWidget*>& out) {
   if (match(root)) {
     out.push_back(root);
   }
-  for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+  if (!GTK_IS_CONTAINER(root)) {
+    return;
+  }
+  std::vector<GtkWidget*> children;
+  gtk_container_forall(
+      GTK_CONTAINER(root),
+      +[](GtkWidget* child, gpointer list) { static_cast<std::vector<GtkWidget*>*>(list)->push_back(child); },
+      &children);
+  for (GtkWidget* child : children) {
     collect(child, match, out);
   }
 }
@@ -39,8 +46,75 @@ void collect(GtkWidget* root, const std::function<bool(GtkWidget*)>& match, std:
 std::vector<GtkWidget*> byCssName(GtkWidget* root, const char* name) {
   std::vector<GtkWidget*> out;
   collect(
-      root, [name](GtkWidget* w) { return g_strcmp0(gtk_widget_get_css_name(w), name) == 0; }, out);
+      root,
+      [name](GtkWidget* w) { return g_strcmp0(gtk_widget_class_get_css_name(GTK_WIDGET_GET_CLASS(w)), name) == 0; },
+      out);
   return out;
+}
+
+GtkWidget* firstChild(GtkWidget* container) {
+  GList* children = gtk_container_get_children(GTK_CONTAINER(container));
+  GtkWidget* first = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  return first;
+}
+
+// The window as the focused one of the desktop. (No window manager hands out the focus here, and the
+// X server's follows the pointer.)
+void focusWindow(GtkWindow* window) {
+  GdkEvent* focusIn = gdk_event_new(GDK_FOCUS_CHANGE);
+  focusIn->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+  focusIn->focus_change.in = TRUE;
+  gtk_widget_send_focus_change(GTK_WIDGET(window), focusIn);
+  gdk_event_free(focusIn);
+}
+
+// A key press as the X server would deliver it to `window`: GTK hands it to the focused widget and
+// then to each of its parents.
+void pressKey(GtkWidget* window, guint keyval, GdkModifierType state) {
+  GdkDisplay* display = gtk_widget_get_display(window);
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  event->key.send_event = TRUE;
+  event->key.time = GDK_CURRENT_TIME;
+  event->key.state = state;
+  event->key.keyval = keyval;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  }
+  g_free(keys);
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+// A press and release of mouse `button` in the middle of `widget`, delivered to the window it draws
+// in; from there GTK passes it up through the widget's parents.
+void clickButton(GtkWidget* widget, guint button) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(widget, &allocation);
+  // A widget without a window of its own is placed in its parent's window.
+  const bool ownWindow = gtk_widget_get_has_window(widget);
+  const double x = (ownWindow ? 0 : allocation.x) + allocation.width / 2.0;
+  const double y = (ownWindow ? 0 : allocation.y) + allocation.height / 2.0;
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.send_event = TRUE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = button;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    gdk_event_set_device(event, pointer);
+    gdk_event_set_source_device(event, pointer);
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
 }
 
 GtkWidget* buttonLabelled(GtkWidget* root, std::string_view label) {
@@ -100,6 +174,7 @@ class HomeScreenTest : public ::testing::Test {
       return HomeScreen::create(root, lifecycle_, hub_.AppSide());
     });
     window_ = std::make_unique<ShownWindow>(app_->widget(), 900, 700);
+    focusWindow(window_->window());
     // The browser is asked for after the first frame; from then on commands reach it.
     ASSERT_TRUE(iterateUntil([this] { return !log_.empty() && log_.front() == "create"; }));
     testing::Drain();
@@ -158,10 +233,9 @@ TEST_F(HomeScreenTest, LoadingFirstThenTheStatusViewWithItsActions) {
 // logo goes too.
 TEST_F(HomeScreenTest, TheDecodedLogoGoesWithTheSplash) {
   const std::filesystem::path png = dir_.path() / "logo.png";
-  const std::vector<guchar> pixels(4 * 4 * 4, 0xFF);
-  g_autoptr(GBytes) bytes = g_bytes_new(pixels.data(), pixels.size());
-  g_autoptr(GdkTexture) image = gdk_memory_texture_new(4, 4, GDK_MEMORY_R8G8B8A8, bytes, 16);
-  ASSERT_TRUE(gdk_texture_save_to_png(image, png.c_str()));
+  g_autoptr(GdkPixbuf) image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4);
+  gdk_pixbuf_fill(image, 0xFFFFFFFF);
+  ASSERT_TRUE(gdk_pixbuf_save(image, png.c_str(), "png", nullptr, nullptr));
   engine::Spawn(LoadingView::precacheLogo(png.string()));
   ASSERT_TRUE(iterateUntil([] { return LoadingView::cachedLogo() != nullptr; }));
 
@@ -183,25 +257,45 @@ TEST_F(HomeScreenTest, NotFoundOffersTheHomePage) {
 TEST_F(HomeScreenTest, AltLeftIsABackRequest) {
   Finished(true, "https://tilvesen.example/x", 0, 500);
   history_ = true;
-  GtkWidget* screen = gtk_widget_get_first_child(root());
-  // What a key press on the screen does: its shortcut controller activates the back action.
-  GListModel* controllers = gtk_widget_observe_controllers(screen);
-  bool handled = false;
-  for (guint i = 0; i < g_list_model_get_n_items(controllers) && !handled; ++i) {
-    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
-    if (GTK_IS_SHORTCUT_CONTROLLER(controller)) {
-      auto* shortcut = static_cast<GtkShortcut*>(g_list_model_get_item(G_LIST_MODEL(controller), 0));
-      GtkShortcutTrigger* expected = gtk_shortcut_trigger_parse_string("<Alt>Left");
-      EXPECT_TRUE(gtk_shortcut_trigger_equal(gtk_shortcut_get_trigger(shortcut), expected));
-      g_object_unref(expected);
-      handled = gtk_shortcut_action_activate(gtk_shortcut_get_action(shortcut), GTK_SHORTCUT_ACTION_EXCLUSIVE, screen,
-                                             nullptr);
-      g_object_unref(shortcut);
-    }
-    g_object_unref(controller);
-  }
-  g_object_unref(controllers);
-  ASSERT_TRUE(handled);
+  GtkWidget* screen = firstChild(root());
+  GtkWidget* window = GTK_WIDGET(window_->window());
+  // The status view's button has the focus: the key reaches the screen through it.
+  ASSERT_TRUE(iterateUntil([&] {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    return focus != nullptr && gtk_widget_is_ancestor(focus, screen);
+  }));
+  // Left alone, or with another modifier, is no back request.
+  pressKey(window, GDK_KEY_Left, static_cast<GdkModifierType>(0));
+  pressKey(window, GDK_KEY_Left, static_cast<GdkModifierType>(GDK_MOD1_MASK | GDK_CONTROL_MASK));
+  testing::Drain();
+  EXPECT_EQ(log_, (Log{"setCovered 1"}));
+  pressKey(window, GDK_KEY_Left, GDK_MOD1_MASK);
+  testing::Drain();
+  EXPECT_EQ(log_, (Log{"setCovered 1", "canGoBack", "setCovered 0", "goBack"}));
+}
+
+TEST_F(HomeScreenTest, TheMouseBackButtonIsABackRequest) {
+  const AppLocalizations& texts = app_->localizations();
+  Finished(true, "https://tilvesen.example/x", 0, 500);
+  history_ = true;
+  const StatusText status = statusText(texts, LoadErrorKind::serverError);
+  std::vector<GtkWidget*> titles;
+  ASSERT_TRUE(iterateUntil([&] {
+    titles.clear();
+    collect(
+        root(),
+        [&](GtkWidget* w) {
+          return GTK_IS_LABEL(w) && gtk_widget_is_drawable(w) && status.title == gtk_label_get_label(GTK_LABEL(w));
+        },
+        titles);
+    // Its layer's window is shown once the layer has its size; until then no event reaches it.
+    return !titles.empty() && gdk_window_is_viewable(gtk_widget_get_window(titles.front()));
+  }));
+  // The first button is a click, not a back request.
+  clickButton(titles.front(), 1);
+  testing::Drain();
+  EXPECT_EQ(log_, (Log{"setCovered 1"}));
+  clickButton(titles.front(), 8);
   testing::Drain();
   EXPECT_EQ(log_, (Log{"setCovered 1", "canGoBack", "setCovered 0", "goBack"}));
 }
@@ -223,13 +317,14 @@ TEST_F(HomeScreenTest, StatusAndLoadingInTurkishAndArabic) {
   }
 }
 
-// An accessibility client of the session that prints what alert nodes say, one line each.
+// An accessibility client of the session that prints the text of every notification shown, one
+// line each: what the screen reader speaks.
 class AnnouncementListener {
  public:
   AnnouncementListener() {
     GError* error = nullptr;
-    _process = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "/usr/bin/python3", TILVESEN_ATSPI_SCRIPT,
-                                "announcements", "--timeout", "20", nullptr);
+    _process = g_subprocess_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error, "/usr/bin/python3",
+                                TILVESEN_NOTIFICATIONS_SCRIPT, "--timeout", "20", nullptr);
     g_clear_error(&error);
     if (_process != nullptr) {
       _lines = g_data_input_stream_new(g_subprocess_get_stdout_pipe(_process));
@@ -278,34 +373,46 @@ class AnnouncementListener {
   std::vector<std::string> _said;
 };
 
+// Whether the listener starts after the screen's objects exist or before: each new kind is heard once.
 TEST_F(HomeScreenTest, NewKindsOfErrorReachTheScreenReader) {
-  AnnouncementListener listener;
-  ASSERT_TRUE(listener.ready());
   auto said = [&](LoadErrorKind kind) {
     const StatusText status = statusText(app_->localizations(), kind);
     return std::string(status.title) + ". " + std::string(status.body);
   };
-  Finished(false, "https://tilvesen.example/", 12);
-  Finished(false, "https://tilvesen.example/", 12);
-  Finished(true, "https://tilvesen.example/", 0, 503);
-  Finished(true, "https://tilvesen.example/", 0, 200);
-  Finished(false, "https://tilvesen.example/", 12);
-  const std::vector<std::string> heard = {said(LoadErrorKind::cannotConnect), said(LoadErrorKind::serverBusy),
-                                          said(LoadErrorKind::cannotConnect)};
-  // The loading view's label is an alert of its own; only the screen's announcer counts here.
-  const std::string loading(app_->localizations().loadingLabel());
-  auto announced = [&] {
-    std::vector<std::string> out;
-    for (const auto& line : listener.said()) {
-      if (line != loading) {
-        out.push_back(line);
+  auto expectHeard = [&](const AnnouncementListener& listener) {
+    Finished(false, "https://tilvesen.example/", 12);
+    Finished(false, "https://tilvesen.example/", 12);
+    Finished(true, "https://tilvesen.example/", 0, 503);
+    Finished(true, "https://tilvesen.example/", 0, 200);
+    Finished(false, "https://tilvesen.example/", 12);
+    const std::vector<std::string> heard = {said(LoadErrorKind::cannotConnect), said(LoadErrorKind::serverBusy),
+                                            said(LoadErrorKind::cannotConnect)};
+    // The loading view speaks for itself; only the screen's announcer counts here.
+    const std::string loading(app_->localizations().loadingLabel());
+    auto announced = [&] {
+      std::vector<std::string> out;
+      for (const auto& line : listener.said()) {
+        if (line != loading) {
+          out.push_back(line);
+        }
       }
-    }
-    return out;
+      return out;
+    };
+    EXPECT_TRUE(iterateUntil([&] { return announced().size() >= heard.size(); }, 10000));
+    iterateUntil([] { return false; }, 300);
+    EXPECT_EQ(announced(), heard);
   };
-  EXPECT_TRUE(iterateUntil([&] { return announced().size() >= heard.size(); }, 10000));
-  iterateUntil([] { return false; }, 300);
-  EXPECT_EQ(announced(), heard);
+  {
+    AnnouncementListener listener;
+    ASSERT_TRUE(listener.ready());
+    expectHeard(listener);
+  }
+  {
+    AnnouncementListener listener;
+    ASSERT_TRUE(listener.ready());
+    Open("");
+    expectHeard(listener);
+  }
 }
 
 }  // namespace

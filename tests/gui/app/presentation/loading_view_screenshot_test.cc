@@ -4,7 +4,9 @@
 #include <string>
 
 #include "support/gtk_test_support.h"
+#include "engine/gobject_ptr.h"
 #include "gui/app/presentation/theme_css.h"
+#include "gui/app/presentation/widget_tree.h"
 #include "l10n/app_localizations.h"
 #include "src/core/app_theme.h"
 #include "src/presentation/robot_mascot/robot_mascot.h"
@@ -32,13 +34,12 @@ TEST_P(LoadingViewScreenshotsTest, ShowsTheHeldFrame) {
   const ShotCase& c = GetParam();
   testing::ThemeCss css(AppTheme::of(c.brightness, false));
   GtkWidget* view = LoadingView::create(c.brightness, lookupAppLocalizations("en"), [] {});
-  GtkWidget* mascot = gtk_widget_get_first_child(view);
+  GtkWidget* mascot = testing::firstChild(view);
   RobotMascot::hold(mascot, c.phase);
   GError* error = nullptr;
-  GdkTexture* logo = gdk_texture_new_from_filename(TILVESEN_LOGO_PATH, &error);
-  ASSERT_NE(logo, nullptr) << error->message;
-  RobotMascot::setLogo(mascot, logo);
-  g_object_unref(logo);
+  const engine::GObjectPtr<GdkPixbuf> logo(gdk_pixbuf_new_from_file(TILVESEN_LOGO_PATH, &error));
+  ASSERT_TRUE(logo) << error->message;
+  RobotMascot::setLogo(mascot, logo.get());
   ShownWindow shown(view, 1280, 720);
   Rendered pixels(view);
   ASSERT_EQ(pixels.width(), 1280);

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "support/gtk_test_support.h"
+#include "gui/app/presentation/widget_tree.h"
 #include "l10n/app_localizations.h"
 #include "src/presentation/loading_view.h"
 
 namespace tilvesen {
 namespace {
 
+using testing::boundsIn;
+using testing::childrenOf;
+using testing::firstChild;
 using testing::iterateUntil;
 using testing::Rendered;
 using testing::ShownWindow;
@@ -30,6 +35,12 @@ class Animations {
   GtkSettings* _settings;
   gboolean _before = TRUE;
 };
+
+bool spinning(GtkWidget* spinner) {
+  gboolean active = FALSE;
+  g_object_get(spinner, "active", &active, nullptr);
+  return active;
+}
 
 void runFor(std::chrono::milliseconds duration) {
   const auto end = std::chrono::steady_clock::now() + duration;
@@ -91,9 +102,18 @@ TEST(RobotMascot, SizeZeroPaintsNothingAndStillWaves) {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* mascot = RobotMascot::create(
       0, [&] { ++waves; }, nullptr);
-  gtk_box_append(GTK_BOX(box), mascot);
+  gtk_box_pack_start(GTK_BOX(box), mascot, FALSE, TRUE, 0);
   ShownWindow shown(box, 100, 100);
-  EXPECT_EQ(gtk_widget_get_width(mascot) * gtk_widget_get_height(mascot), 0);
+  // It asks for no room; GTK 3 still gives every widget at least one pixel, where it paints nothing.
+  int natural = -1;
+  gtk_widget_get_preferred_height(mascot, nullptr, &natural);
+  EXPECT_EQ(natural, 0);
+  EXPECT_EQ(gtk_widget_get_allocated_height(mascot), 1);
+  Rendered pixels(mascot);
+  ASSERT_EQ(pixels.width(), 100);
+  for (int x = 0; x < pixels.width(); ++x) {
+    EXPECT_EQ(pixels.pixel(x, 0), 0u) << x;
+  }
   EXPECT_TRUE(iterateUntil([&] { return waves == 1; }, 3000));
 }
 
@@ -151,20 +171,24 @@ TEST_P(LoadingViewLayoutTest, MascotCentredAndSpinnerAboveTheBottom) {
   ShownWindow shown(view, c.width, c.height);
   GtkWidget* mascot = nullptr;
   GtkWidget* spinner = nullptr;
-  for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+  for (GtkWidget* child : childrenOf(view)) {
     (GTK_IS_SPINNER(child) ? spinner : mascot) = child;
   }
   ASSERT_NE(mascot, nullptr);
   ASSERT_NE(spinner, nullptr);
-  EXPECT_EQ(gtk_widget_get_width(mascot), c.mascotWidth);
-  graphene_rect_t bounds;
-  ASSERT_TRUE(gtk_widget_compute_bounds(mascot, view, &bounds));
-  EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, c.width / 2.0, 1.0);
-  EXPECT_NEAR(bounds.origin.y + bounds.size.height / 2, c.height / 2.0, 1.0);
-  ASSERT_TRUE(gtk_widget_compute_bounds(spinner, view, &bounds));
-  EXPECT_EQ(bounds.origin.y + bounds.size.height, c.height - 40);
-  EXPECT_NEAR(bounds.origin.x + bounds.size.width / 2, c.width / 2.0, 1.0);
+  // The width it is drawn at; GTK 3 allocates at least one pixel even to a mascot of width 0.
+  int natural = -1;
+  gtk_widget_get_preferred_width(mascot, nullptr, &natural);
+  EXPECT_EQ(natural, c.mascotWidth);
+  EXPECT_EQ(gtk_widget_get_allocated_width(mascot), std::max(c.mascotWidth, 1));
+  auto bounds = boundsIn(mascot, view);
+  ASSERT_TRUE(bounds);
+  EXPECT_NEAR(bounds->x + bounds->width / 2.0, c.width / 2.0, 1.0);
+  EXPECT_NEAR(bounds->y + bounds->height / 2.0, c.height / 2.0, 1.0);
+  bounds = boundsIn(spinner, view);
+  ASSERT_TRUE(bounds);
+  EXPECT_EQ(bounds->y + bounds->height, c.height - 40);
+  EXPECT_NEAR(bounds->x + bounds->width / 2.0, c.width / 2.0, 1.0);
 }
 
 // Beneath the browser the home screen keeps the view unmapped; an unseen spinner would keep the
@@ -173,21 +197,20 @@ TEST(LoadingViewTest, SpinnerTurnsOnlyWhileTheViewIsMapped) {
   GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("en"), [] {});
   ShownWindow shown(view, 400, 300);
   GtkWidget* spinner = nullptr;
-  for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+  for (GtkWidget* child : childrenOf(view)) {
     if (GTK_IS_SPINNER(child)) {
       spinner = child;
     }
   }
   ASSERT_NE(spinner, nullptr);
   ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_mapped(view); }, 3000));
-  EXPECT_TRUE(gtk_spinner_get_spinning(GTK_SPINNER(spinner)));
+  EXPECT_TRUE(spinning(spinner));
   gtk_widget_set_child_visible(view, FALSE);
   EXPECT_FALSE(gtk_widget_get_mapped(view));
-  EXPECT_FALSE(gtk_spinner_get_spinning(GTK_SPINNER(spinner)));
+  EXPECT_FALSE(spinning(spinner));
   gtk_widget_set_child_visible(view, TRUE);
   ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_mapped(view); }, 3000));
-  EXPECT_TRUE(gtk_spinner_get_spinning(GTK_SPINNER(spinner)));
+  EXPECT_TRUE(spinning(spinner));
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, LoadingViewLayoutTest,
@@ -218,9 +241,12 @@ TEST_P(LoadingViewGradientTest, PaintsTheBackgroundEdgeToEdge) {
     return (a >> 24) == 0xFF;
   };
   for (const auto& [width, height] : {std::pair{600, 500}, std::pair{420, 760}}) {
-    gtk_window_set_default_size(shown.window(), width, height);
+    gtk_window_resize(shown.window(), width, height);
     ASSERT_TRUE(iterateUntil(
-        [&] { return gtk_widget_get_width(view) == width && gtk_widget_get_height(view) == height; }, 3000));
+        [&] {
+          return gtk_widget_get_allocated_width(view) == width && gtk_widget_get_allocated_height(view) == height;
+        },
+        3000));
     Rendered pixels(view);
     EXPECT_TRUE(near(pixels.pixel(3, 0), c.top)) << std::hex << pixels.pixel(3, 0);
     EXPECT_TRUE(near(pixels.pixel(width - 1, height / 2), c.middle)) << std::hex << pixels.pixel(width - 1, height / 2);
@@ -236,12 +262,12 @@ TEST(LoadingView, ThemeChangeRepaintsWithoutRestartingTheMascot) {
   Animations animations(true);
   int waves = 0;
   GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("tr"), [&] { ++waves; });
-  GtkWidget* mascot = gtk_widget_get_first_child(view);
+  GtkWidget* mascot = firstChild(view);
   ShownWindow shown(view, 600, 500);
   ASSERT_TRUE(iterateUntil([&] { return waves == 1; }, 3000));
   LoadingView::update(view, Brightness::dark, lookupAppLocalizations("en"));
   iterateUntil([] { return false; }, 100);
-  EXPECT_EQ(gtk_widget_get_first_child(view), mascot);
+  EXPECT_EQ(firstChild(view), mascot);
   EXPECT_TRUE(RobotMascot::isTicking(mascot));
   EXPECT_GT(RobotMascot::phase(mascot), RobotMascot::kWavePhase);
   Rendered pixels(view);
@@ -258,7 +284,7 @@ TEST(LoadingView, GoesOnWavingThroughItsMascotAndStopsTickingWhenRemoved) {
   GtkWidget* mascot = nullptr;
   {
     GtkWidget* view = LoadingView::create(Brightness::dark, lookupAppLocalizations("ar"), [&] { ++waves; });
-    mascot = gtk_widget_get_first_child(view);
+    mascot = firstChild(view);
     g_object_add_weak_pointer(G_OBJECT(mascot), reinterpret_cast<gpointer*>(&mascot));
     ShownWindow shown(view, 800, 600);
     EXPECT_TRUE(iterateUntil([&] { return waves == 1; }, 3000));

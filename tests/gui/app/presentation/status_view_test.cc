@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/gtk_test_support.h"
 #include "gui/app/presentation/theme_css.h"
+#include "gui/app/presentation/widget_tree.h"
 #include "l10n/app_localizations.h"
 #include "src/core/app_theme.h"
 #include "src/presentation/status_text.h"
@@ -14,18 +16,19 @@
 namespace tilvesen {
 namespace {
 
+using testing::boundsIn;
+using testing::childrenOf;
+using testing::hasCssClass;
+using testing::laidOut;
 using testing::Rendered;
 using testing::ShownWindow;
 using testing::ThemeCss;
-
-const graphene_point_t kOrigin = GRAPHENE_POINT_INIT(0.0f, 0.0f);
 
 void collect(GtkWidget* widget, GType type, std::vector<GtkWidget*>& found) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) {
     found.push_back(widget);
   }
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+  for (GtkWidget* child : childrenOf(widget)) {
     collect(child, type, found);
   }
 }
@@ -50,16 +53,29 @@ std::vector<std::string> labelTexts(GtkWidget* view) {
 }
 
 GtkWidget* findByCssClass(GtkWidget* widget, const char* name) {
-  if (gtk_widget_has_css_class(widget, name)) {
+  if (hasCssClass(widget, name)) {
     return widget;
   }
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
+  for (GtkWidget* child : childrenOf(widget)) {
     if (GtkWidget* found = findByCssClass(child, name)) {
       return found;
     }
   }
   return nullptr;
+}
+
+// An object attribute of an accessible, or empty.
+std::string attribute(AtkObject* accessible, const char* name) {
+  AtkAttributeSet* attributes = atk_object_get_attributes(accessible);
+  std::string value;
+  for (GSList* item = attributes; item != nullptr; item = item->next) {
+    const auto* pair = static_cast<const AtkAttribute*>(item->data);
+    if (std::string_view(pair->name) == name) {
+      value = pair->value;
+    }
+  }
+  atk_attribute_set_free(attributes);
+  return value;
 }
 
 struct Calls {
@@ -97,11 +113,17 @@ TEST_P(StatusViewTest, ShowsTextsCodeAndTheKindsButtons) {
   const StatusText text = statusText(l, c.kind);
   EXPECT_EQ(labelTexts(view), (std::vector<std::string>{std::string(text.title), std::string(text.body), c.codeLine}));
 
+  // Screen readers hear the title as a heading of level 1.
+  GtkWidget* title = findByCssClass(view, "status-title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(title)), ATK_ROLE_HEADING);
+  EXPECT_EQ(attribute(gtk_widget_get_accessible(title), "level"), "1");
+
   const std::vector<GtkWidget*> buttons = buttonsOf(view);
   ASSERT_EQ(buttons.size(), c.secondary == nullptr ? 1u : 2u);
   EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(buttons[0])), c.primary);
-  EXPECT_TRUE(gtk_widget_has_css_class(buttons[0], "filled"));
-  EXPECT_EQ(gtk_root_get_focus(GTK_ROOT(shown.window())), buttons[0]);
+  EXPECT_TRUE(hasCssClass(buttons[0], "filled"));
+  EXPECT_EQ(gtk_window_get_focus(shown.window()), buttons[0]);
 
   g_signal_emit_by_name(buttons[0], "clicked");
   EXPECT_EQ(calls.retry, c.primaryCalls == 'r' ? 1 : 0);
@@ -109,7 +131,7 @@ TEST_P(StatusViewTest, ShowsTextsCodeAndTheKindsButtons) {
   EXPECT_EQ(calls.goHome, 0);
   if (c.secondary != nullptr) {
     EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(buttons[1])), c.secondary);
-    EXPECT_TRUE(gtk_widget_has_css_class(buttons[1], "outlined"));
+    EXPECT_TRUE(hasCssClass(buttons[1], "outlined"));
     g_signal_emit_by_name(buttons[1], "clicked");
     EXPECT_EQ(calls.goHome, 1);
     EXPECT_EQ(calls.retry + calls.updatePage, 1);
@@ -152,16 +174,16 @@ TEST_P(StatusColumnWidthTest, ColumnIsCentredAndAtMost480Wide) {
   ShownWindow shown(view, GetParam().windowWidth, 900);
   GtkWidget* column = findByCssClass(view, "status-content");
   ASSERT_NE(column, nullptr);
-  EXPECT_EQ(gtk_widget_get_width(column), GetParam().columnWidth);
-  graphene_point_t origin;
-  ASSERT_TRUE(gtk_widget_compute_point(column, view, &kOrigin, &origin));
-  EXPECT_NEAR(origin.x, (GetParam().windowWidth - GetParam().columnWidth) / 2.0, 1.0);
-  EXPECT_GE(origin.y, 32.0f);
+  EXPECT_EQ(gtk_widget_get_allocated_width(column), GetParam().columnWidth);
+  const auto origin = boundsIn(column, view);
+  ASSERT_TRUE(origin);
+  EXPECT_NEAR(origin->x, (GetParam().windowWidth - GetParam().columnWidth) / 2.0, 1.0);
+  EXPECT_GE(origin->y, 32);
   // Every button spans the column.
   for (GtkWidget* button : buttonsOf(view)) {
-    graphene_rect_t bounds;
-    ASSERT_TRUE(gtk_widget_compute_bounds(button, column, &bounds));
-    EXPECT_EQ(bounds.size.width, GetParam().columnWidth);
+    const auto bounds = boundsIn(button, column);
+    ASSERT_TRUE(bounds);
+    EXPECT_EQ(bounds->width, GetParam().columnWidth);
   }
 }
 
@@ -173,20 +195,20 @@ TEST(StatusViewLook, OpaqueBackgroundAndPictogramInThePrimaryColour) {
   Calls calls;
   GtkWidget* view = makeView(LoadError(LoadErrorKind::offline, "WV2 11"), lookupAppLocalizations("en"), calls);
   ShownWindow shown(view, 600, 700);
-  Rendered pixels(view);
+  Rendered pixels(laidOut(view));
   ASSERT_EQ(pixels.width(), 600);
   EXPECT_EQ(pixels.pixel(2, 2), theme.background());
   EXPECT_EQ(pixels.pixel(597, 697), theme.background());
   GtkWidget* pictogram = findByCssClass(view, "primary-icon");
   ASSERT_NE(pictogram, nullptr);
-  EXPECT_EQ(gtk_widget_get_width(pictogram), 72);
-  EXPECT_EQ(gtk_widget_get_height(pictogram), 72);
-  graphene_point_t at;
-  ASSERT_TRUE(gtk_widget_compute_point(pictogram, view, &kOrigin, &at));
+  EXPECT_EQ(gtk_widget_get_allocated_width(pictogram), 72);
+  EXPECT_EQ(gtk_widget_get_allocated_height(pictogram), 72);
+  const auto at = boundsIn(pictogram, view);
+  ASSERT_TRUE(at);
   int primary = 0;
   for (int y = 0; y < 72; ++y) {
     for (int x = 0; x < 72; ++x) {
-      primary += pixels.pixel(static_cast<int>(at.x) + x, static_cast<int>(at.y) + y) == theme.scheme.primary;
+      primary += pixels.pixel(at->x + x, at->y + y) == theme.scheme.primary;
     }
   }
   // A drawn glyph, not a fallback box or nothing.
@@ -208,11 +230,11 @@ TEST(StatusViewScreenshots, EveryKindFitsTheWindowInEveryLanguage) {
       ShownWindow shown(view, 1280, 720);
       GtkWidget* column = findByCssClass(view, "status-content");
       ASSERT_NE(column, nullptr);
-      graphene_rect_t bounds;
-      ASSERT_TRUE(gtk_widget_compute_bounds(column, view, &bounds));
-      EXPECT_GE(bounds.origin.y, 32.0f) << language << " " << index;
-      EXPECT_LE(bounds.origin.y + bounds.size.height, 720.0f - 32.0f) << language << " " << index;
-      Rendered pixels(view);
+      const auto bounds = boundsIn(column, view);
+      ASSERT_TRUE(bounds);
+      EXPECT_GE(bounds->y, 32) << language << " " << index;
+      EXPECT_LE(bounds->y + bounds->height, 720 - 32) << language << " " << index;
+      Rendered pixels(laidOut(view));
       EXPECT_TRUE(
           pixels.savePng(testing::screenshotPath("status_" + std::string(language) + "_" + std::to_string(index))));
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/gtk_test_support.h"
+#include "engine/gobject_ptr.h"
 #include "l10n/app_localizations.h"
 
 namespace tilvesen {
@@ -32,7 +33,9 @@ const AppLocalizations* localizationsFor(const ViewCase& c) {
 TEST_P(UnexpectedErrorViewTest, ShowsTitleAndBodyOnTwoLines) {
   GtkWidget* view = UnexpectedErrorView::create(localizationsFor(GetParam()));
   EXPECT_EQ(UnexpectedErrorView::shownText(view), std::string(GetParam().title) + "\n" + GetParam().body);
-  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(view)), GTK_ACCESSIBLE_ROLE_ALERT);
+  AtkObject* accessible = gtk_widget_get_accessible(view);
+  EXPECT_EQ(atk_object_get_role(accessible), ATK_ROLE_ALERT);
+  EXPECT_STREQ(atk_object_get_name(accessible), UnexpectedErrorView::shownText(view).c_str());
 
   ShownWindow shown(view, 900, 300);
   Rendered pixels(view);
@@ -73,38 +76,36 @@ TEST_P(UnexpectedErrorViewTest, ShowsTitleAndBodyOnTwoLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnexpectedErrorViewTest,
-    ::testing::Values(
-        ViewCase{"none", nullptr, "Beklenmeyen bir hata oluştu", "Lütfen Tilvesen'i kapatıp yeniden açın."},
-        ViewCase{"tr", "tr_TR", "Beklenmeyen bir hata oluştu",
-                 "Lütfen yeniden deneyin. Sorun sürerse Tilvesen'i kapatıp yeniden açın."},
-        ViewCase{"en", "en_GB", "An unexpected error occurred",
-                 "Please try again. If the problem continues, close and reopen Tilvesen."},
-        ViewCase{"ar", "ar_EG", "حدث خطأ غير متوقع",
-                 "يُرجى إعادة المحاولة. إذا استمرت المشكلة فأغلق Tilvesen ثم افتحه من جديد."}),
+    ::testing::Values(ViewCase{"none", nullptr, "Beklenmeyen bir hata oluştu",
+                               "Lütfen Tilvesen'i kapatıp yeniden açın."},
+                      ViewCase{"tr", "tr_TR", "Beklenmeyen bir hata oluştu",
+                               "Lütfen yeniden deneyin. Sorun sürerse Tilvesen'i kapatıp yeniden açın."},
+                      ViewCase{"en", "en_GB", "An unexpected error occurred",
+                               "Please try again. If the problem continues, close and reopen Tilvesen."},
+                      ViewCase{"ar", "ar_EG", "حدث خطأ غير متوقع",
+                               "يُرجى إعادة المحاولة. إذا استمرت المشكلة فأغلق Tilvesen ثم افتحه من جديد."}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Installs a CSS provider for the display while it lives.
+// Installs a CSS provider for the screen while it lives.
 class DisplayStyle {
  public:
   explicit DisplayStyle(const char* css) : _provider(gtk_css_provider_new()) {
-    gtk_css_provider_load_from_data(_provider, css, -1);
-    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(_provider),
-                                               GTK_STYLE_PROVIDER_PRIORITY_USER);
+    gtk_css_provider_load_from_data(_provider.get(), css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(_provider.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_USER);
   }
   DisplayStyle(const DisplayStyle&) = delete;
   DisplayStyle& operator=(const DisplayStyle&) = delete;
   ~DisplayStyle() {
-    gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(_provider));
-    g_object_unref(_provider);
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(_provider.get()));
   }
 
  private:
-  GtkCssProvider* _provider;
+  engine::GObjectPtr<GtkCssProvider> _provider;
 };
 
 TEST(UnexpectedErrorView, LookIsIndependentOfTheTheme) {
-  const DisplayStyle loud(
-      "* { background-color: red; color: lime; text-decoration: underline; font-size: 40px; }");
+  const DisplayStyle loud("* { background-color: red; color: lime; text-decoration: underline; font-size: 40px; }");
   GtkWidget* view = UnexpectedErrorView::create(nullptr);
   ShownWindow shown(view, 640, 360);
   {
@@ -126,11 +127,9 @@ TEST(UnexpectedErrorView, LookIsIndependentOfTheTheme) {
 }
 
 TEST(UnexpectedErrorView, TextOfAnotherWidgetIsEmpty) {
-  GtkWidget* other = gtk_label_new("x");
-  g_object_ref_sink(other);
-  EXPECT_EQ(UnexpectedErrorView::shownText(other), "");
+  const engine::GObjectPtr<GtkWidget> other(GTK_WIDGET(g_object_ref_sink(gtk_label_new("x"))));
+  EXPECT_EQ(UnexpectedErrorView::shownText(other.get()), "");
   EXPECT_EQ(UnexpectedErrorView::shownText(nullptr), "");
-  g_object_unref(other);
 }
 
 TEST(UnexpectedErrorView, NarrowWindowKeepsTheMargins) {

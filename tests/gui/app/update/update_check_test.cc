@@ -50,10 +50,18 @@ engine::Task<void> recordPrompt(std::vector<std::string>* log, bool covered) {
 }
 
 GtkWidget* findByClass(GtkWidget* root, const char* cssClass) {
-  if (gtk_widget_has_css_class(root, cssClass)) {
+  if (gtk_style_context_has_class(gtk_widget_get_style_context(root), cssClass)) {
     return root;
   }
-  for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+  if (!GTK_IS_CONTAINER(root)) {
+    return nullptr;
+  }
+  std::vector<GtkWidget*> children;
+  gtk_container_forall(
+      GTK_CONTAINER(root),
+      +[](GtkWidget* child, gpointer list) { static_cast<std::vector<GtkWidget*>*>(list)->push_back(child); },
+      &children);
+  for (GtkWidget* child : children) {
     if (GtkWidget* found = findByClass(child, cssClass)) {
       return found;
     }
@@ -90,12 +98,13 @@ class UpdateCheckTest : public ::testing::Test {
   // A fresh home-screen layer; the old one (and any dialog in it) goes.
   void newView() {
     if (_view != nullptr) {
-      gtk_box_remove(GTK_BOX(_holder), GTK_WIDGET(_view));
+      gtk_container_remove(GTK_CONTAINER(_holder), GTK_WIDGET(_view));
     }
     _view = GTK_OVERLAY(gtk_overlay_new());
     gtk_widget_set_vexpand(GTK_WIDGET(_view), TRUE);
-    gtk_overlay_set_child(_view, gtk_label_new("home"));
-    gtk_box_append(GTK_BOX(_holder), GTK_WIDGET(_view));
+    gtk_container_add(GTK_CONTAINER(_view), gtk_label_new("home"));
+    gtk_container_add(GTK_CONTAINER(_holder), GTK_WIDGET(_view));
+    gtk_widget_show_all(GTK_WIDGET(_view));
   }
 
   UpdateCheck& check(const std::string& current) {
@@ -318,7 +327,7 @@ TEST_F(UpdateCheckTest, NoPromptOnceTheHomeScreenIsGone) {
   run(updates, finished);
   GtkOverlay* gone = _view;
   g_object_ref(gone);
-  gtk_box_remove(GTK_BOX(_holder), GTK_WIDGET(gone));
+  gtk_container_remove(GTK_CONTAINER(_holder), GTK_WIDGET(gone));
   _view = nullptr;
   newView();
   ASSERT_TRUE(iterateUntil([&] { return finished; }));

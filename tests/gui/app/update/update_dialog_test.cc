@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "support/gtk_test_support.h"
+#include "engine/gobject_ptr.h"
 #include "engine/task.h"
 #include "src/core/app_theme.h"
 #include "gui/app/update/x_input.h"
@@ -15,24 +17,64 @@ namespace {
 
 using testing::iterateUntil;
 
+std::vector<GtkWidget*> childrenOf(GtkWidget* container) {
+  std::vector<GtkWidget*> children;
+  GList* list = gtk_container_get_children(GTK_CONTAINER(container));
+  for (GList* item = list; item != nullptr; item = item->next) {
+    children.push_back(static_cast<GtkWidget*>(item->data));
+  }
+  g_list_free(list);
+  return children;
+}
+
+bool hasCssClass(GtkWidget* widget, const char* name) {
+  return gtk_style_context_has_class(gtk_widget_get_style_context(widget), name);
+}
+
+// The left edge of `widget` in the coordinates of `other`.
+int leftIn(GtkWidget* widget, GtkWidget* other) {
+  int x = -1;
+  int y = -1;
+  EXPECT_TRUE(gtk_widget_translate_coordinates(widget, other, 0, 0, &x, &y));
+  return x;
+}
+
+// A font's size in pixels: GTK 3 gives the CSS pixel size in points at the screen's resolution.
+double pixelSize(const PangoFontDescription* font) {
+  const double size = static_cast<double>(pango_font_description_get_size(font)) / PANGO_SCALE;
+  if (pango_font_description_get_size_is_absolute(font)) {
+    return size;
+  }
+  const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+  return size * (dpi > 0 ? dpi : 96.0) / 72.0;
+}
+
+// True when `accessible` has a relation of `type` with the accessible of `target`.
+bool related(AtkObject* accessible, AtkRelationType type, GtkWidget* target) {
+  const engine::GObjectPtr<AtkRelationSet> relations(atk_object_ref_relation_set(accessible));
+  return atk_relation_set_contains_target(relations.get(), type, gtk_widget_get_accessible(target));
+}
+
 // A view with a button of its own under the dialog, in a window with the light theme.
 class UpdateDialogTest : public ::testing::Test {
  protected:
   UpdateDialogTest() {
-    gtk_css_provider_load_from_data(_css, AppTheme::light().css().c_str(), -1);
-    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(_css),
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_css_provider_load_from_data(_css.get(), AppTheme::light().css().c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(_css.get()),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _overlay = GTK_OVERLAY(gtk_overlay_new());
     _below = gtk_button_new_with_label("below");
-    gtk_overlay_set_child(_overlay, _below);
+    gtk_widget_show(_below);
+    gtk_container_add(GTK_CONTAINER(_overlay), _below);
     _window.emplace(GTK_WIDGET(_overlay), 800, 600);
+    // Without a window manager the X server takes a focus request only from a window on screen.
+    gtk_window_present(_window->window());
     gtk_widget_grab_focus(_below);
     EXPECT_TRUE(iterateUntil([&] { return gtk_window_is_active(_window->window()); }));
   }
   ~UpdateDialogTest() override {
     _window.reset();
-    gtk_style_context_remove_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(_css));
-    g_object_unref(_css);
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(_css.get()));
   }
 
   static UpdateDialog suggestion() { return {"New version available", "Version 9 is out.", "Update", "Later", {}}; }
@@ -45,8 +87,9 @@ class UpdateDialogTest : public ::testing::Test {
     }(shown, _result));
     // Drawn and laid out before anything is typed or clicked.
     EXPECT_TRUE(iterateUntil([&] {
-      return gtk_widget_get_mapped(shown.primaryButton()) && gtk_widget_get_width(shown.primaryButton()) > 0 &&
-             gtk_widget_get_width(shown.barrier()) > 0;
+      return gtk_widget_get_mapped(shown.primaryButton()) &&
+             gtk_widget_get_allocated_width(shown.primaryButton()) > 1 &&
+             gtk_widget_get_allocated_width(shown.barrier()) > 1;
     }));
     return shown;
   }
@@ -57,7 +100,7 @@ class UpdateDialogTest : public ::testing::Test {
     return !shown.isOpen();
   }
 
-  GtkCssProvider* _css = gtk_css_provider_new();
+  engine::GObjectPtr<GtkCssProvider> _css{gtk_css_provider_new()};
   GtkOverlay* _overlay = nullptr;
   GtkWidget* _below = nullptr;
   std::optional<testing::ShownWindow> _window;
@@ -88,8 +131,13 @@ TEST_F(UpdateDialogTest, EachWayOfClosingTheSuggestionGivesItsResult) {
     std::optional<std::optional<bool>> expected;  // none: stays open
   };
   const Case cases[] = {
-      {kEnter, true},          {kPrimary, true},   {kSecondary, false}, {kEscape, std::optional<bool>()},
-      {kBarrier, std::optional<bool>()}, {kBack, std::optional<bool>()}, {kCard, std::nullopt},
+      {kEnter, true},
+      {kPrimary, true},
+      {kSecondary, false},
+      {kEscape, std::optional<bool>()},
+      {kBarrier, std::optional<bool>()},
+      {kBack, std::optional<bool>()},
+      {kCard, std::nullopt},
   };
   for (const Case& c : cases) {
     _result.reset();
@@ -140,7 +188,7 @@ TEST_F(UpdateDialogTest, TheMandatoryDialogRefusesEverythingButRunsItsActionOnEa
   }
   EXPECT_FALSE(settled(shown));
   EXPECT_FALSE(gtk_widget_has_focus(_below));
-  EXPECT_TRUE(gtk_widget_is_ancestor(gtk_root_get_focus(GTK_ROOT(_window->window())), shown.card()));
+  EXPECT_TRUE(gtk_widget_is_ancestor(gtk_window_get_focus(_window->window()), shown.card()));
 }
 
 TEST_F(UpdateDialogTest, WithoutSecondaryOrActionOnlyThePrimaryClosesItWithTrue) {
@@ -162,30 +210,35 @@ TEST_F(UpdateDialogTest, LayoutFocusAndWhatScreenReadersHear) {
     UpdateDialog::Shown shown = show(suggestion(), true);
     EXPECT_TRUE(gtk_widget_has_focus(shown.primaryButton()));
     // The primary button stands last, at the row's trailing end.
-    EXPECT_EQ(gtk_widget_get_next_sibling(shown.secondaryButton()), shown.primaryButton());
-    graphene_rect_t primary, secondary;
-    ASSERT_TRUE(gtk_widget_compute_bounds(shown.primaryButton(), shown.card(), &primary));
-    ASSERT_TRUE(gtk_widget_compute_bounds(shown.secondaryButton(), shown.card(), &secondary));
-    EXPECT_EQ(primary.origin.x > secondary.origin.x, direction == GTK_TEXT_DIR_LTR);
-    EXPECT_TRUE(gtk_widget_has_css_class(shown.primaryButton(), "filled"));
-    EXPECT_TRUE(gtk_widget_has_css_class(shown.secondaryButton(), "text"));
+    EXPECT_EQ(childrenOf(gtk_widget_get_parent(shown.secondaryButton())),
+              (std::vector<GtkWidget*>{shown.secondaryButton(), shown.primaryButton()}));
+    EXPECT_EQ(leftIn(shown.primaryButton(), shown.card()) > leftIn(shown.secondaryButton(), shown.card()),
+              direction == GTK_TEXT_DIR_LTR);
+    EXPECT_TRUE(hasCssClass(shown.primaryButton(), "filled"));
+    EXPECT_TRUE(hasCssClass(shown.secondaryButton(), "text"));
 
-    const PangoFontDescription* font = pango_context_get_font_description(gtk_widget_get_pango_context(shown.messageLabel()));
-    EXPECT_EQ(pango_font_description_get_size(font), UpdateDialog::kMessageFontPx * PANGO_SCALE);
-    EXPECT_TRUE(pango_font_description_get_size_is_absolute(font));
+    const PangoFontDescription* font =
+        pango_context_get_font_description(gtk_widget_get_pango_context(shown.messageLabel()));
+    EXPECT_NEAR(pixelSize(font), UpdateDialog::kMessageFontPx, 0.01);
 
-    EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(shown.card())), GTK_ACCESSIBLE_ROLE_DIALOG);
-    EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(shown.heading())), GTK_ACCESSIBLE_ROLE_HEADING);
-    EXPECT_TRUE(gtk_test_accessible_has_property(GTK_ACCESSIBLE(shown.card()), GTK_ACCESSIBLE_PROPERTY_MODAL));
-    EXPECT_TRUE(gtk_test_accessible_has_relation(GTK_ACCESSIBLE(shown.card()), GTK_ACCESSIBLE_RELATION_LABELLED_BY));
-    char* label = gtk_test_accessible_check_property(GTK_ACCESSIBLE(shown.card()), GTK_ACCESSIBLE_PROPERTY_LABEL,
-                                                     "New version available");
-    EXPECT_EQ(label, nullptr) << label;
-    g_free(label);
+    AtkObject* card = gtk_widget_get_accessible(shown.card());
+    EXPECT_EQ(atk_object_get_role(card), ATK_ROLE_DIALOG);
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(shown.heading())), ATK_ROLE_HEADING);
+    const engine::GObjectPtr<AtkStateSet> states(atk_object_ref_state_set(card));
+    EXPECT_TRUE(atk_state_set_contains_state(states.get(), ATK_STATE_MODAL));
+    EXPECT_TRUE(related(card, ATK_RELATION_LABELLED_BY, shown.heading()));
+    EXPECT_TRUE(related(card, ATK_RELATION_DESCRIBED_BY, shown.messageLabel()));
+    EXPECT_STREQ(atk_object_get_name(card), "New version available");
+    // The message is text a screen reader can read.
+    AtkObject* message = gtk_widget_get_accessible(shown.messageLabel());
+    ASSERT_TRUE(ATK_IS_TEXT(message));
+    char* text = atk_text_get_text(ATK_TEXT(message), 0, -1);
+    EXPECT_STREQ(text, "Version 9 is out.");
+    g_free(text);
 
     // The barrier takes the whole view, so no click reaches what lies below.
-    EXPECT_EQ(gtk_widget_get_width(shown.barrier()), gtk_widget_get_width(GTK_WIDGET(_overlay)));
-    EXPECT_EQ(gtk_widget_get_height(shown.barrier()), gtk_widget_get_height(GTK_WIDGET(_overlay)));
+    EXPECT_EQ(gtk_widget_get_allocated_width(shown.barrier()), gtk_widget_get_allocated_width(GTK_WIDGET(_overlay)));
+    EXPECT_EQ(gtk_widget_get_allocated_height(shown.barrier()), gtk_widget_get_allocated_height(GTK_WIDGET(_overlay)));
     ASSERT_TRUE(kSecondary.act(shown));
     ASSERT_TRUE(settled(shown));
   }
@@ -196,11 +249,12 @@ TEST_F(UpdateDialogTest, ALayerAddedLaterStaysBelowTheDialogAndCannotTakeTheFocu
   UpdateDialog::Shown shown = show(suggestion(), true);
   EXPECT_TRUE(UpdateDialog::isShowing(_overlay));
   GtkWidget* status = gtk_button_new_with_label("status");
+  gtk_widget_show(status);
   gtk_overlay_add_overlay(_overlay, status);
-  EXPECT_EQ(gtk_widget_get_last_child(GTK_WIDGET(_overlay)), shown.barrier());
+  EXPECT_EQ(childrenOf(GTK_WIDGET(_overlay)).back(), shown.barrier());
   EXPECT_FALSE(gtk_widget_get_can_focus(status));
   // A click where the new layer lies reaches the barrier, not the layer.
-  ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_width(status) > 0; }));
+  ASSERT_TRUE(iterateUntil([&] { return gtk_widget_get_allocated_width(status) > 1; }));
   ASSERT_TRUE(testing::clickOn(status, 5, 5));
   EXPECT_TRUE(settled(shown));
   EXPECT_FALSE(UpdateDialog::isShowing(_overlay));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gdk/x11/gdkx.h>
+#include <gdk/gdkx.h>
 #include <glib.h>
 #include <gtk/gtk.h>
 
@@ -25,34 +25,33 @@ inline bool xdotool(std::vector<std::string> arguments) {
 }
 
 inline std::string windowId(GtkWidget* widget) {
-  GdkSurface* surface = gtk_native_get_surface(gtk_widget_get_native(widget));
-  return std::to_string(gdk_x11_surface_get_xid(surface));
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+  return std::to_string(gdk_x11_window_get_xid(window));
 }
 
 // Clicks `widget` at (x, y) of its own coordinates (its centre when negative).
 inline bool clickOn(GtkWidget* widget, double x = -1, double y = -1, int button = 1) {
-  GtkNative* native = gtk_widget_get_native(widget);
+  GtkWidget* window = gtk_widget_get_toplevel(widget);
   if (x < 0 || y < 0) {
-    x = gtk_widget_get_width(widget) / 2.0;
-    y = gtk_widget_get_height(widget) / 2.0;
+    x = gtk_widget_get_allocated_width(widget) / 2.0;
+    y = gtk_widget_get_allocated_height(widget) / 2.0;
   }
-  graphene_point_t in = GRAPHENE_POINT_INIT(static_cast<float>(x), static_cast<float>(y));
-  graphene_point_t out;
-  if (!gtk_widget_compute_point(widget, GTK_WIDGET(native), &in, &out)) {
+  // The test windows have no decorations: the window's coordinates are the X window's.
+  int outX = 0;
+  int outY = 0;
+  if (!gtk_widget_translate_coordinates(widget, window, static_cast<int>(x), static_cast<int>(y), &outX, &outY)) {
     return false;
   }
-  double dx = 0, dy = 0;
-  gtk_native_get_surface_transform(native, &dx, &dy);
-  return xdotool({"mousemove", "--window", windowId(widget), std::to_string(static_cast<int>(out.x + dx)),
-                  std::to_string(static_cast<int>(out.y + dy)), "click", std::to_string(button)});
+  return xdotool({"mousemove", "--window", windowId(widget), std::to_string(outX), std::to_string(outY), "click",
+                  std::to_string(button)});
 }
 
 // Types keys (xdotool's names: "Escape", "alt+Left", "Return") into the window of `widget`; with
 // no window manager the keyboard goes to the window under the pointer.
 inline bool typeInto(GtkWidget* widget, const std::string& keys) {
-  GtkWidget* window = GTK_WIDGET(gtk_widget_get_native(widget));
-  return xdotool({"mousemove", "--window", windowId(widget), std::to_string(gtk_widget_get_width(window) / 2), "2",
-                  "key", "--delay", "30", keys});
+  GtkWidget* window = gtk_widget_get_toplevel(widget);
+  return xdotool({"mousemove", "--window", windowId(widget), std::to_string(gtk_widget_get_allocated_width(window) / 2),
+                  "2", "key", "--delay", "30", keys});
 }
 
 }  // namespace tilvesen::testing

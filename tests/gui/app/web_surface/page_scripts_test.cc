@@ -54,13 +54,16 @@ class PageScriptsTest : public WebKitBackendTest {
     if (WEBKIT_IS_WEB_VIEW(widget)) {
       return WEBKIT_WEB_VIEW(widget);
     }
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (WebKitWebView* found = FindWebView(child)) {
-        return found;
-      }
+    if (!GTK_IS_CONTAINER(widget)) {
+      return nullptr;
     }
-    return nullptr;
+    WebKitWebView* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* it = children; it != nullptr && found == nullptr; it = it->next) {
+      found = FindWebView(GTK_WIDGET(it->data));
+    }
+    g_list_free(children);
+    return found;
   }
 
   // Shows `html` as the document of `base`: the document has that URL's origin.

@@ -25,7 +25,7 @@ class NoLauncher final : public UrlLauncher {
 
 class WindowsWebViewTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gtk_init(); }
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display; run under xvfb-run"; }
 
   void SetUp() override {
     _preferences = AppPreferences::loadFrom(_dir.path());
@@ -38,7 +38,7 @@ class WindowsWebViewTest : public ::testing::Test {
 
   void TearDown() override {
     if (_window != nullptr) {
-      gtk_window_destroy(_window);
+      gtk_widget_destroy(GTK_WIDGET(_window));
     }
   }
 
@@ -62,9 +62,10 @@ class WindowsWebViewTest : public ::testing::Test {
   }
 
   void Show(GtkWidget* child) {
-    _window = GTK_WINDOW(gtk_window_new());
+    _window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_default_size(_window, 640, 400);
-    gtk_window_set_child(_window, child);
+    gtk_container_add(GTK_CONTAINER(_window), child);
+    gtk_widget_show(child);
     gtk_window_present(_window);
   }
 
@@ -101,10 +102,12 @@ TEST_F(WindowsWebViewTest, TheBrowserIsCreatedOnceAfterTheViewWasDrawn) {
 TEST_F(WindowsWebViewTest, ThePlaceholderFillsItsSpaceAndTakesNoFocus) {
   auto view = MakeView();
   Show(view->widget());
-  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_width(view->widget()) > 0; }));
-  GtkWidget* content = gtk_window_get_child(_window);
-  EXPECT_EQ(gtk_widget_get_width(view->widget()), gtk_widget_get_width(content));
-  EXPECT_GE(gtk_widget_get_height(view->widget()), 300);
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_allocated_width(view->widget()) > 1; }));
+  int windowWidth = 0;
+  int windowHeight = 0;
+  gtk_window_get_size(_window, &windowWidth, &windowHeight);
+  EXPECT_EQ(gtk_widget_get_allocated_width(view->widget()), windowWidth);
+  EXPECT_GE(gtk_widget_get_allocated_height(view->widget()), 300);
   EXPECT_FALSE(gtk_widget_get_can_focus(view->widget()));
 }
 
@@ -112,7 +115,7 @@ TEST_F(WindowsWebViewTest, AGoneViewLeavesNoHandlerOnTheChannel) {
   auto view = MakeView();
   Show(view->widget());
   ASSERT_TRUE(RunUntil([&] { return _created == 1; }));
-  gtk_window_set_child(_window, nullptr);
+  gtk_container_remove(GTK_CONTAINER(_window), view->widget());
   view.reset();
   std::optional<engine::MethodReply> reply;
   _runner->InvokeMethod("loadStarted", {}, [&](engine::MethodReply r) { reply = std::move(r); });

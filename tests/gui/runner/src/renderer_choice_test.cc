@@ -14,11 +14,19 @@ TEST(RendererChoiceOnXvfb, ChoosesCpuRenderingAndKeepsTheUsersVariable) {
   }
   unsetenv("WAYLAND_DISPLAY");
   EXPECT_NE(ProbeDisplayGl(), DisplayGl::kHardware);
-  unsetenv("GSK_RENDERER");
+  const char* gtkVariables[] = {"GSK_RENDERER", "GDK_DEBUG", "GDK_DISABLE", "GDK_GL"};
+  for (const char* name : gtkVariables) {
+    unsetenv(name);
+  }
+  unsetenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
+  ApplyRendererChoice();
+  EXPECT_STREQ(getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "1");
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0", 1);
   ApplyRendererChoice();
-  EXPECT_STREQ(getenv("GSK_RENDERER"), "cairo");
   EXPECT_STREQ(getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "0");
+  for (const char* name : gtkVariables) {
+    EXPECT_EQ(getenv(name), nullptr) << name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "unit/app/sign_in/loopback_client.h"
 #include "src/sign_in/loopback_receiver.h"
 #include "src/sign_in/pkce.h"
+#include "src/sign_in/query_parameter.h"
 
 namespace tilvesen {
 namespace {
@@ -70,6 +71,48 @@ TEST_F(LoopbackReceiverTest, TheRedirectGetsThePageAndGivesItsUrl) {
   EXPECT_EQ(*result, "http://" + Host() + target);
   // One-shot: closed once the answer is out.
   EXPECT_TRUE(Refused());
+}
+
+// Odd pairs beside the state and the code (a flag without "=", an empty pair, a value not in
+// UTF-8) are the service's or the browser's business: the redirect is still accepted. (A request
+// line with a malformed escape never reaches the receiver: the HTTP server answers it 400.)
+TEST_F(LoopbackReceiverTest, OddPairsBesideTheStateDoNotSpoilTheRedirect) {
+  Start();
+  const std::string target = std::string(kPath) + "?state=" + state + "&code=" + code + "&flag&&y=%E7";
+  EXPECT_EQ(Get(target).status, 200);
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, "http://" + Host() + target);
+}
+
+TEST(SingleQueryParameterTest, ReadsEachPairOnItsOwn) {
+  const struct {
+    const char* query;
+    std::optional<std::string> state;
+  } cases[] = {
+      {"state=abc&code=1", "abc"},
+      {"code=1&state=abc", "abc"},
+      {"state=abc&code=1&flag", "abc"},
+      {"flag&state=abc", "abc"},
+      {"state=abc&x=%zz", "abc"},
+      {"x=%E7&state=abc", "abc"},
+      {"&&state=abc&", "abc"},
+      {"state=a%2Bb%20c", "a+b c"},
+      {"st%61te=abc", "abc"},
+      {"state=a=b", "a=b"},
+      {"state", ""},
+      {"state=", ""},
+      // The state itself must be one, and readable.
+      {"state=abc&state=abc", std::nullopt},
+      {"state=abc&state", std::nullopt},
+      {"state=%zz", std::nullopt},
+      {"state=a%00b", std::nullopt},
+      {"code=1", std::nullopt},
+      {"", std::nullopt},
+      {"states=abc", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(singleQueryParameter(c.query, "state"), c.state) << c.query;
+  }
 }
 
 TEST_F(LoopbackReceiverTest, EveryOtherRequestGets404AndTheWaitGoesOn) {

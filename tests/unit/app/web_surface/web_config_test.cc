@@ -63,7 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"https://user@tilvesen.example/", true},
                       PageCase{"https://tilvesen.example@elsewhere.example/", false},
                       PageCase{"wss://tilvesen.example/", false}, PageCase{"tilvesen.example/", false},
-                      PageCase{"not a url", false}, PageCase{"", false}, PageCase{std::nullopt, false}));
+                      PageCase{"not a url", false}, PageCase{"", false}, PageCase{std::nullopt, false},
+                      // Escapes are kept as they came: not UTF-8, not an escape, in the path, query or fragment.
+                      PageCase{"https://tilvesen.example/ara?q=%E7", true}, PageCase{"https://tilvesen.example/%zz", true},
+                      PageCase{"https://tilvesen.example/a#%zz", true}, PageCase{"https://tilvesen.example/%", true},
+                      PageCase{"https://elsewhere.example/%zz", false},
+                      PageCase{"https://tilvesen.example%2eelsewhere.example/", false}));
+
+TEST(WebConfigTest, AbsoluteUrlsAreReadLeniently) {
+  for (const char* url : {"https://tilvesen.example/ara?q=%E7", "https://elsewhere.example/%zz", "mailto:a@b.example?subject=%FF",
+                          "https://tilvesen.example/"}) {
+    EXPECT_TRUE(WebConfig::isAbsoluteUrl(url)) << url;
+  }
+  for (const char* url : {"", "relative/path", "/absolute/path", "not a url"}) {
+    EXPECT_FALSE(WebConfig::isAbsoluteUrl(url)) << url;
+  }
+}
 
 TEST(WebConfigTest, SignInPageOnTheMainHostWithItsQueryInOrder) {
   EXPECT_EQ(WebConfig::signInPage("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM", 54321, "st4te_-x"),

@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Links, OpenExternalTest,
                                            LinkCase{"ftp://elsewhere.example/file", false},
                                            LinkCase{"javascript:alert(1)", false},
                                            LinkCase{"file:///etc/hostname", false}, LinkCase{"no scheme", false},
-                                           LinkCase{"", false}));
+                                           LinkCase{"", false},
+                                           // Odd escapes reach the launcher as they came.
+                                           LinkCase{"https://elsewhere.example/ara?q=%E7", true},
+                                           LinkCase{"https://elsewhere.example/%zz", true}));
 
 TEST_F(WebViewStateTest, ALinkThatCannotBeOpenedIsToldInTheAppsLanguage) {
   auto state = MakeState();

@@ -3,76 +3,53 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 
 namespace tilvesen::runner {
 namespace {
 
+using Set = std::map<std::string, std::string>;
+
+auto LookupIn(const Set& set) {
+  return [&set](const char* name) -> const char* {
+    auto it = set.find(name);
+    return it == set.end() ? nullptr : it->second.c_str();
+  };
+}
+
 TEST(RendererChoice, CpuRenderingWithoutAGpuUnlessTheUserChose) {
   using Vars = std::vector<EnvironmentVariable>;
-  const Vars both = {{"GSK_RENDERER", "cairo"}, {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
+  const Vars cpu = {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
   struct Case {
     const char* name;
     DisplayGl gl;
-    std::map<std::string, std::string> set;
+    Set set;
     Vars expected;
   };
   const std::vector<Case> cases = {
       {"gpu", DisplayGl::kHardware, {}, {}},
-      {"gpu, user's renderer", DisplayGl::kHardware, {{"GSK_RENDERER", "vulkan"}}, {}},
-      {"software", DisplayGl::kSoftware, {}, both},
-      {"no gl", DisplayGl::kNone, {}, both},
-      {"user's gtk renderer", DisplayGl::kSoftware, {{"GSK_RENDERER", "ngl"}},
-       {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}}},
-      {"user's webkit choice, even empty", DisplayGl::kSoftware, {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", ""}},
-       {{"GSK_RENDERER", "cairo"}}},
-      {"both the user's", DisplayGl::kNone,
-       {{"GSK_RENDERER", "gl"}, {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"}}, {}},
+      {"gpu, user's choice", DisplayGl::kHardware, {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"}}, {}},
+      {"software", DisplayGl::kSoftware, {}, cpu},
+      {"no gl", DisplayGl::kNone, {}, cpu},
+      {"user's webkit choice, even empty", DisplayGl::kSoftware, {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", ""}}, {}},
+      {"user's webkit choice, no gl", DisplayGl::kNone, {{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"}}, {}},
+      // GTK 3 has no renderer to choose: a GTK 4 variable changes nothing.
+      {"user's gtk 4 renderer", DisplayGl::kSoftware, {{"GSK_RENDERER", "ngl"}}, cpu},
   };
   for (const auto& c : cases) {
-    auto lookup = [&](const char* name) -> const char* {
-      auto it = c.set.find(name);
-      return it == c.set.end() ? nullptr : it->second.c_str();
-    };
-    EXPECT_EQ(RendererChoice(c.gl, lookup), c.expected) << c.name;
+    EXPECT_EQ(RendererChoice(c.gl, LookupIn(c.set)), c.expected) << c.name;
   }
 }
 
-// GDK's GL goes only where neither GTK's renderer nor WebKit's draws with it, and never over the
-// user's own setting.
-TEST(RendererChoice, GdkGlOffOnlyForCairoAndCpuRendering) {
-  using Set = std::map<std::string, std::string>;
-  const Set cpu = {{"GSK_RENDERER", "cairo"}, {"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1"}};
-  auto with = [&cpu](Set extra) {
-    Set all = cpu;
-    for (auto& [name, value] : extra) {
-      all[name] = value;
+// GTK 3 draws with Cairo whatever the display offers: nothing of GDK's or GSK's is ever chosen.
+TEST(RendererChoice, LeavesGtkAlone) {
+  const Set none;
+  const Set gtkVariables = {{"GDK_DEBUG", "interactive"}, {"GDK_GL", "always"}, {"GSK_RENDERER", "cairo"}};
+  for (DisplayGl gl : {DisplayGl::kHardware, DisplayGl::kSoftware, DisplayGl::kNone}) {
+    for (const Set* set : {&none, &gtkVariables}) {
+      for (const auto& [name, value] : RendererChoice(gl, LookupIn(*set))) {
+        EXPECT_EQ(name, "WEBKIT_SKIA_ENABLE_CPU_RENDERING") << value;
+      }
     }
-    return all;
-  };
-  struct Case {
-    const char* name;
-    unsigned minor;
-    Set set;
-    std::optional<EnvironmentVariable> expected;
-  };
-  const std::vector<Case> cases = {
-      {"cairo and cpu, gtk 4.8", 8, cpu, EnvironmentVariable{"GDK_DEBUG", "gl-disable"}},
-      {"cairo and cpu, gtk 4.16", 16, cpu, EnvironmentVariable{"GDK_DISABLE", "gl"}},
-      {"gl renderer", 8, with({{"GSK_RENDERER", "ngl"}}), std::nullopt},
-      {"webkit draws with gl", 8, with({{"WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0"}}), std::nullopt},
-      {"nothing chosen", 8, {}, std::nullopt},
-      {"user's debug flags", 8, with({{"GDK_DEBUG", "interactive"}}), std::nullopt},
-      {"user's debug flags, newer gtk", 16, with({{"GDK_DEBUG", "interactive"}}),
-       EnvironmentVariable{"GDK_DISABLE", "gl"}},
-      {"user's disable list", 16, with({{"GDK_DISABLE", "vulkan"}}), std::nullopt},
-  };
-  for (const auto& c : cases) {
-    auto lookup = [&](const char* name) -> const char* {
-      auto it = c.set.find(name);
-      return it == c.set.end() ? nullptr : it->second.c_str();
-    };
-    EXPECT_EQ(GdkGlSwitch(c.minor, lookup), c.expected) << c.name;
   }
 }
 

@@ -173,14 +173,22 @@ TEST_F(BrowserKeysTest, SettingsAndThePageCanKeepTheKeys) {
   EXPECT_EQ(logged_.size(), 2U);
 }
 
+std::vector<GtkWindow*> Toplevels() {
+  std::vector<GtkWindow*> windows;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    windows.push_back(GTK_WINDOW(it->data));
+  }
+  g_list_free(toplevels);
+  return windows;
+}
+
 std::vector<GtkWindow*> PrintDialogs() {
   std::vector<GtkWindow*> dialogs;
-  GListModel* toplevels = gtk_window_get_toplevels();
-  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-    engine::GObjectPtr<GtkWindow> window(GTK_WINDOW(g_list_model_get_item(toplevels, i)));
-    if (std::string(G_OBJECT_TYPE_NAME(window.get())) == "GtkPrintUnixDialog" &&
-        gtk_widget_get_visible(GTK_WIDGET(window.get()))) {
-      dialogs.push_back(window.get());
+  for (GtkWindow* window : Toplevels()) {
+    if (std::string(G_OBJECT_TYPE_NAME(window)) == "GtkPrintUnixDialog" &&
+        gtk_widget_get_visible(GTK_WIDGET(window))) {
+      dialogs.push_back(window);
     }
   }
   return dialogs;
@@ -246,7 +254,8 @@ TEST_F(BrowserKeysTest, TheContextMenuOffersNothingThatLeavesThePage) {
   // Connected after the browser's own handler: sees the menu as it would be shown, and shows none.
   g_signal_connect(
       View(), "context-menu",
-      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer data) -> gboolean {
+      G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                     gpointer data) -> gboolean {
         static_cast<std::vector<std::vector<WebKitContextMenuAction>>*>(data)->push_back(Actions(menu));
         return TRUE;
       }),
@@ -270,7 +279,7 @@ TEST_F(BrowserKeysTest, TheContextMenuOffersNothingThatLeavesThePage) {
 }
 
 bool HasFocusWithin(GtkWindow* window, GtkWidget* widget) {
-  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window));
+  GtkWidget* focus = gtk_window_get_focus(window);
   return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
 }
 
@@ -289,13 +298,12 @@ TEST_F(BrowserKeysTest, CtrlFFindsAndCountsAndEscapeGivesThePageTheKeysBack) {
   ASSERT_TRUE(Type("ctrl+f"));
   ASSERT_TRUE(RunUntil([&] { return bar->Visible() && HasFocusWithin(window_, bar->entry()); }));
   // Above the page: a pointer over the bar reaches the bar.
-  graphene_rect_t bounds;
-  ASSERT_TRUE(RunUntil(
-      [&] { return gtk_widget_compute_bounds(bar->widget(), GTK_WIDGET(window_), &bounds) && bounds.size.width > 0; }));
-  GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(window_), bounds.origin.x + bounds.size.width / 2,
-                                      bounds.origin.y + bounds.size.height / 2, GTK_PICK_DEFAULT);
-  EXPECT_TRUE(picked == bar->widget() || (picked != nullptr && gtk_widget_is_ancestor(picked, bar->widget())))
-      << (picked != nullptr ? G_OBJECT_TYPE_NAME(picked) : "nothing");
+  ASSERT_TRUE(RunUntil([&] {
+    const auto bounds = BoundsInWindow(bar->widget());
+    return bounds && bounds->width > 1;
+  }));
+  std::string picked;
+  EXPECT_TRUE(PointerReaches(bar->widget(), picked)) << picked;
   guint found = 0;
   g_signal_connect(webkit_web_view_get_find_controller(View()), "found-text",
                    G_CALLBACK(+[](WebKitFindController*, guint, gpointer data) { ++*static_cast<guint*>(data); }),
@@ -325,9 +333,7 @@ TEST_F(BrowserKeysTest, CtrlFFindsAndCountsAndEscapeGivesThePageTheKeysBack) {
 // The dialogs of the test's window other than its own: toplevels transient for it.
 std::vector<GtkWindow*> DialogsOf(GtkWindow* parent) {
   std::vector<GtkWindow*> dialogs;
-  GListModel* toplevels = gtk_window_get_toplevels();
-  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
-    g_autoptr(GtkWindow) window = GTK_WINDOW(g_list_model_get_item(toplevels, i));
+  for (GtkWindow* window : Toplevels()) {
     if (window != parent && gtk_window_get_transient_for(window) == parent &&
         gtk_widget_get_visible(GTK_WIDGET(window))) {
       dialogs.push_back(window);
@@ -336,17 +342,28 @@ std::vector<GtkWindow*> DialogsOf(GtkWindow* parent) {
   return dialogs;
 }
 
+// Internal children too: the engine's script dialog is one of the view's.
 GtkWidget* LabelWithin(GtkWidget* widget, const std::string& text) {
   if (GTK_IS_LABEL(widget) && text == gtk_label_get_text(GTK_LABEL(widget))) {
     return widget;
   }
-  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (GtkWidget* found = LabelWithin(child, text)) {
-      return found;
-    }
+  if (!GTK_IS_CONTAINER(widget)) {
+    return nullptr;
   }
-  return nullptr;
+  struct Search {
+    const std::string& text;
+    GtkWidget* found = nullptr;
+  } search{text};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto* s = static_cast<Search*>(data);
+        if (s->found == nullptr) {
+          s->found = LabelWithin(child, s->text);
+        }
+      },
+      &search);
+  return search.found;
 }
 
 TEST_F(BrowserKeysTest, AFileInputOpensTheDesktopsFileChooserOverTheWindow) {

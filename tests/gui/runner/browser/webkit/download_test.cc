@@ -166,22 +166,23 @@ TEST_F(DownloadTest, ANoticeShowsAboveThePageWithoutTakingTheKeyboardAndOnlyWhil
   auto* browser = static_cast<BrowserController*>(controller_.get());
   NoticeBar* bar = browser->notice_bar();
   WebKitWebView* view = browser->page()->widget();
-  ASSERT_TRUE(RunUntil([&] { return gtk_widget_has_focus(GTK_WIDGET(view)); }));
+  // The window's keyboard focus, whether or not the window is the active one: the test shares the
+  // display with others.
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_is_focus(GTK_WIDGET(view)); }));
 
   controller_->ShowNotice("\u201creport.pdf\u201d was saved in the Downloads folder.");
   ASSERT_TRUE(bar->Visible());
   EXPECT_EQ(bar->Text(), "\u201creport.pdf\u201d was saved in the Downloads folder.");
-  graphene_rect_t bounds;
+  std::optional<GdkRectangle> bounds;
   // Over the page's lower part, once laid out, and what a pointer there reaches.
   EXPECT_TRUE(RunUntil([&] {
-    return gtk_widget_compute_bounds(bar->widget(), GTK_WIDGET(window_), &bounds) && bounds.size.width > 0 &&
-           bounds.origin.y > gtk_widget_get_height(GTK_WIDGET(window_)) / 2.0;
-  })) << bounds.origin.y;
-  GtkWidget* picked = gtk_widget_pick(GTK_WIDGET(window_), bounds.origin.x + bounds.size.width / 2,
-                                      bounds.origin.y + bounds.size.height / 2, GTK_PICK_DEFAULT);
-  EXPECT_TRUE(picked == bar->widget() || (picked != nullptr && gtk_widget_is_ancestor(picked, bar->widget())))
-      << (picked != nullptr ? G_OBJECT_TYPE_NAME(picked) : "nothing");
-  EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
+    bounds = BoundsInWindow(bar->widget());
+    return bounds && bounds->width > 1 &&
+           bounds->y > gtk_widget_get_allocated_height(GTK_WIDGET(window_)) / 2.0;
+  })) << (bounds ? bounds->y : -1);
+  std::string picked;
+  EXPECT_TRUE(PointerReaches(bar->widget(), picked)) << picked;
+  EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(view)));
 
   controller_->ShowNotice("second");
   EXPECT_EQ(bar->Text(), "second");

@@ -41,7 +41,7 @@ class WebKitBackendTest : public ::testing::Test,
                           public WebViewDelegate,
                           public WebViewObserver {
  protected:
-  static void SetUpTestSuite() { gtk_init(); }
+  static void SetUpTestSuite() { gtk_init(nullptr, nullptr); }
 
   void SetUp() override {
     server_.reset(soup_server_new(nullptr, nullptr));
@@ -54,11 +54,12 @@ class WebKitBackendTest : public ::testing::Test,
 
     dir_ = g_dir_make_tmp("tilvesen-browser-XXXXXX", nullptr);
     ASSERT_NE(dir_, nullptr);
-    window_ = GTK_WINDOW(gtk_window_new());
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_default_size(window_, 800, 600);
     overlay_ = GTK_OVERLAY(gtk_overlay_new());
-    gtk_overlay_set_child(overlay_, gtk_label_new("engine view"));
-    gtk_window_set_child(window_, GTK_WIDGET(overlay_));
+    gtk_container_add(GTK_CONTAINER(overlay_), gtk_label_new("engine view"));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(overlay_));
+    gtk_widget_show_all(GTK_WIDGET(window_));
     gtk_window_present(window_);
 
     backend_ = std::make_unique<BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
@@ -130,7 +131,7 @@ class WebKitBackendTest : public ::testing::Test,
     environment_.reset();
     backend_.reset();
     if (window_ != nullptr) {
-      gtk_window_destroy(window_);
+      gtk_widget_destroy(GTK_WIDGET(window_));
     }
     RunUntil([] { return false; }, 50);
     if (dir_ != nullptr) {
@@ -175,6 +176,58 @@ class WebKitBackendTest : public ::testing::Test,
     }
     soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY,
                                      it->second.body.data(), it->second.body.size());
+  }
+
+  // Where `widget` lies in the window, once it is laid out.
+  std::optional<GdkRectangle> BoundsInWindow(GtkWidget* widget) const {
+    int x = 0;
+    int y = 0;
+    if (!gtk_widget_get_mapped(widget) ||
+        !gtk_widget_translate_coordinates(widget, GTK_WIDGET(window_), 0, 0, &x, &y)) {
+      return std::nullopt;
+    }
+    return GdkRectangle{x, y, gtk_widget_get_allocated_width(widget),
+                        gtk_widget_get_allocated_height(widget)};
+  }
+
+  // Whether a pointer at the middle of `widget` reaches it: the topmost window of the window's
+  // own tree there is the widget's (or one of its children's), or the one it is drawn on.
+  bool PointerReaches(GtkWidget* widget, std::string& found) const {
+    const auto bounds = BoundsInWindow(widget);
+    if (!bounds) {
+      found = "not shown";
+      return false;
+    }
+    GdkWindow* hit = WindowAt(gtk_widget_get_window(GTK_WIDGET(window_)),
+                              bounds->x + bounds->width / 2, bounds->y + bounds->height / 2);
+    gpointer owner = nullptr;
+    if (hit != nullptr) {
+      gdk_window_get_user_data(hit, &owner);
+    }
+    found = owner != nullptr ? G_OBJECT_TYPE_NAME(owner) : "nothing";
+    if (owner == nullptr) {
+      return false;
+    }
+    auto* owner_widget = GTK_WIDGET(owner);
+    return owner_widget == widget || gtk_widget_is_ancestor(owner_widget, widget) ||
+           (!gtk_widget_get_has_window(widget) && hit == gtk_widget_get_parent_window(widget));
+  }
+
+  // The topmost shown window of `parent`'s tree at (x, y) in `parent`'s coordinates.
+  static GdkWindow* WindowAt(GdkWindow* parent, int x, int y) {
+    // Children come topmost first.
+    for (GList* it = gdk_window_peek_children(parent); it != nullptr; it = it->next) {
+      auto* child = static_cast<GdkWindow*>(it->data);
+      int cx = 0;
+      int cy = 0;
+      int width = 0;
+      int height = 0;
+      gdk_window_get_geometry(child, &cx, &cy, &width, &height);
+      if (gdk_window_is_visible(child) && x >= cx && y >= cy && x < cx + width && y < cy + height) {
+        return WindowAt(child, x - cx, y - cy);
+      }
+    }
+    return parent;
   }
 
   std::string Downloads() const { return std::string(dir_) + "/Downloads"; }

@@ -1,6 +1,13 @@
 // The WebKitGTK backend against a real engine and a loopback HTTP server.
 #include "gui/runner/browser/webkit/webkit_backend_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 #include "browser/webkit/page_message_shim.h"
 
 namespace tilvesen::browser {
@@ -288,6 +295,25 @@ TEST_F(WebKitBackendTest, ClearDiskCacheAfterALoadDropsWhatWasCached) {
     from_disk = loads_of() == before;
   }
   ASSERT_TRUE(from_disk) << "the page never came from the disk cache";
+  // The cache also serves a record it is still writing, from memory; a clear before the write has
+  // landed leaves what lands after it (seen on a busy disk). The clear is of what is on disk.
+  const std::string cached_url = Url("/cached");
+  ASSERT_TRUE(RunUntil([&] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(dir_) + "/cache/WebKitCache", ec)) {
+      if (!entry.is_regular_file(ec)) {
+        continue;
+      }
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+      if (content.find(cached_url) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  })) << "no record of the page on disk";
   std::optional<ResultCode> result;
   ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
   ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
@@ -306,11 +332,127 @@ TEST_F(WebKitBackendTest, VisibilityAndBoundsReachTheWidget) {
   EXPECT_TRUE(gtk_widget_get_visible(controller->container()));
   controller_->SetBounds({10, 20, 300, 200});
   ASSERT_TRUE(RunUntil([&] {
-    return gtk_widget_get_width(controller->container()) == 300 &&
-           gtk_widget_get_height(controller->container()) == 200;
+    return gtk_widget_get_allocated_width(controller->container()) == 300 &&
+           gtk_widget_get_allocated_height(controller->container()) == 200;
   }));
   controller_->Close();
   EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(controller->page()->widget())), nullptr);
+}
+
+struct AccessibleNode {
+  int depth = 0;
+  std::string role;
+  std::string name;
+};
+
+// The tree this process offers screen readers, read by another process while this one answers.
+std::vector<AccessibleNode> AccessibleTree(const char* wanted_role, std::string& errors) {
+  const std::string pid = std::to_string(getpid());
+  GError* error = nullptr;
+  engine::GObjectPtr<GSubprocess> process(g_subprocess_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                    G_SUBPROCESS_FLAGS_STDERR_PIPE),
+      &error, "/usr/bin/python3", TILVESEN_ATSPI_SUBTREE, pid.c_str(), wanted_role, nullptr));
+  if (!process) {
+    errors = error->message;
+    g_error_free(error);
+    return {};
+  }
+  struct Output {
+    bool done = false;
+    std::string out;
+    std::string err;
+  } output;
+  g_subprocess_communicate_utf8_async(
+      process.get(), nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* read = static_cast<Output*>(data);
+        char* out = nullptr;
+        char* err = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, &err,
+                                                 nullptr)) {
+          read->out = out != nullptr ? out : "";
+          read->err = err != nullptr ? err : "";
+        }
+        g_free(out);
+        g_free(err);
+        read->done = true;
+      },
+      &output);
+  RunUntil([&] { return output.done; }, 30000);
+  errors = output.err;
+  std::vector<AccessibleNode> nodes;
+  std::istringstream lines(output.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto first = line.find('\t');
+    const auto second = first == std::string::npos ? first : line.find('\t', first + 1);
+    if (second != std::string::npos) {
+      nodes.push_back({std::stoi(line.substr(0, first)), line.substr(first + 1, second - first - 1),
+                       line.substr(second + 1)});
+    }
+  }
+  return nodes;
+}
+
+std::string Described(const std::vector<AccessibleNode>& nodes) {
+  std::string text;
+  for (const AccessibleNode& node : nodes) {
+    text += std::string(2 * node.depth, ' ') + node.role + " '" + node.name + "'\n";
+  }
+  return text;
+}
+
+// The nodes from the root down to `index`, that one included.
+std::vector<AccessibleNode> PathTo(const std::vector<AccessibleNode>& nodes, std::size_t index) {
+  std::vector<AccessibleNode> path{nodes[index]};
+  for (std::size_t i = index; i-- > 0;) {
+    if (nodes[i].depth == path.back().depth - 1) {
+      path.push_back(nodes[i]);
+    }
+  }
+  return {path.rbegin(), path.rend()};
+}
+
+// A screen reader reaches the page's document through the view, which is named after the page
+// (the app's name before it has a title); nothing on the way is named after a type.
+TEST_F(WebKitBackendTest, ScreenReadersReachThePageThroughTheNamedView) {
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  AtkObject* view = gtk_widget_get_accessible(GTK_WIDGET(controller->page()->widget()));
+  EXPECT_STREQ(atk_object_get_name(view), "Tilvesen");
+  pages_["/page"] = {200,
+                     "<html><head><title>Sayfa</title></head>"
+                     "<body><h1>Merhaba</h1><button>Tamam</button></body></html>"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  ASSERT_TRUE(RunUntil([&] { return std::string(atk_object_get_name(view)) == "Sayfa"; }))
+      << atk_object_get_name(view);
+  const std::string view_role = atk_role_get_name(atk_object_get_role(view));
+
+  std::string errors;
+  std::vector<AccessibleNode> nodes;
+  // A reader can miss the bus while many test processes come and go; it is started again then.
+  for (int attempt = 0; attempt < 3 && nodes.empty(); ++attempt) {
+    nodes = AccessibleTree("document web", errors);
+  }
+  ASSERT_FALSE(nodes.empty()) << "no accessibility tree for this process: " << errors;
+  const auto document = std::find_if(nodes.begin(), nodes.end(), [](const AccessibleNode& node) {
+    return node.role == "document web" && node.name == "Sayfa";
+  });
+  ASSERT_NE(document, nodes.end()) << Described(nodes) << errors;
+  const std::vector<AccessibleNode> path = PathTo(nodes, document - nodes.begin());
+  EXPECT_TRUE(std::any_of(
+      path.begin(), path.end() - 1,
+      [&](const AccessibleNode& node) { return node.role == view_role && node.name == "Sayfa"; }))
+      << "the document is not below the view:\n"
+      << Described(nodes);
+  for (const AccessibleNode& node : path) {
+    EXPECT_EQ(g_type_from_name(node.name.c_str()), G_TYPE_INVALID)
+        << node.role << " '" << node.name << "'";
+  }
+  // The page's own content comes with it.
+  EXPECT_TRUE(std::any_of(document + 1, nodes.end(), [](const AccessibleNode& node) {
+    return node.role == "push button" && node.name == "Tamam";
+  }));
 }
 
 }  // namespace

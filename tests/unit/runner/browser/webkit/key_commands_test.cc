@@ -8,9 +8,9 @@ namespace {
 constexpr auto kNone = static_cast<GdkModifierType>(0);
 constexpr auto kCtrl = GDK_CONTROL_MASK;
 constexpr auto kShift = GDK_SHIFT_MASK;
-constexpr auto kAlt = GDK_ALT_MASK;
+constexpr auto kAlt = GDK_MOD1_MASK;
 constexpr auto kCtrlShift = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-constexpr auto kCtrlAlt = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_ALT_MASK);
+constexpr auto kCtrlAlt = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_MOD1_MASK);
 constexpr auto kCtrlNumLock = static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_LOCK_MASK);
 
 struct KeyCase {

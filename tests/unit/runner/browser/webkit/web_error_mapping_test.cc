@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
-#include <webkit/webkit.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 
@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                   WebErrorStatus::Unknown},
         ErrorCase{WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT,
                   WebErrorStatus::CannotConnect},
+        ErrorCase{WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD,
+                  WebErrorStatus::OperationCanceled},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, WebErrorStatus::CannotConnect},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_TIMED_OUT, WebErrorStatus::Timeout},
         ErrorCase{G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE, WebErrorStatus::ServerUnreachable},

@@ -4,7 +4,13 @@
 // connection that leaves.
 #include "gui/runner/browser/webkit/webkit_backend_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "unit/runner/host/url_rules_cases.h"
 #include "host/url_rules.h"
@@ -37,8 +43,8 @@ class RequestGuardTest : public WebKitBackendTest {
     const std::string proxy = "http://127.0.0.1:" + std::to_string(port_);
     WebKitNetworkProxySettings* settings =
         webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
-    webkit_network_session_set_proxy_settings(controller->page()->network_session(),
-                                              WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_website_data_manager_set_network_proxy_settings(
+        controller->page()->website_data_manager(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
   }
 
@@ -175,8 +181,77 @@ TEST_F(RequestGuardTest, NewRulesReachTheRunningWebProcess) {
   EXPECT_EQ(proxied_, std::vector<std::string>{"other.example"});
 }
 
+struct Process {
+  int parent = 0;
+  std::string name;
+};
+
+// The processes running now, by id: their parent and command name.
+std::map<int, Process> Processes() {
+  std::map<int, Process> processes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string id = entry.path().filename().string();
+    if (id.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    processes[std::stoi(id)] = {parent, line.substr(open + 1, close - open - 1)};
+  }
+  return processes;
+}
+
+// The guard does its work from inside the web processes' sandbox: each web process of this
+// browser runs under the sandbox's launcher, and a refused document still never leaves.
+TEST_F(RequestGuardTest, TheGuardWorksInsideTheWebProcessSandbox) {
+  EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(View())));
+  webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
+  ASSERT_TRUE(WaitForCompletions(1));
+  proxied_.clear();
+  web_view_->ExecuteScript("location.href = 'https://other.example/';");
+  ASSERT_TRUE(WaitForCompletions(2));
+  EXPECT_EQ(completions_[1].web_error_status, WebErrorStatus::OperationCanceled);
+  EXPECT_TRUE(proxied_.empty()) << proxied_.front();
+
+  const std::map<int, Process> processes = Processes();
+  int web_processes = 0;
+  for (const auto& [id, process] : processes) {
+    // The kernel keeps 15 characters of a command's name.
+    if (process.name != std::string("WebKitWebProcess").substr(0, 15)) {
+      continue;
+    }
+    bool sandboxed = false;
+    bool ours = false;
+    for (int at = process.parent; at > 1 && processes.count(at) != 0;
+         at = processes.at(at).parent) {
+      sandboxed = sandboxed || processes.at(at).name == "bwrap";
+      if (at == getpid()) {
+        ours = true;
+        break;
+      }
+    }
+    if (ours) {
+      ++web_processes;
+      EXPECT_TRUE(sandboxed) << "web process " << id << " runs outside the sandbox";
+    }
+  }
+  EXPECT_GE(web_processes, 1);
+}
+
 TEST(RequestGuardMissing, AnEnvironmentWithRulesIsNotMadeWithoutTheGuard) {
-  gtk_init();
+  gtk_init(nullptr, nullptr);
   GtkOverlay* overlay = GTK_OVERLAY(g_object_ref_sink(gtk_overlay_new()));
   BrowserBackend backend(overlay, "/nonexistent/web-process");
   bool called = false;
