@@ -150,7 +150,7 @@ std::string WithoutDotSegments(std::string_view in) {
   return out;
 }
 
-// Percent-decoding; none for a broken escape, a decoded NUL or text that is not UTF-8.
+// Percent-decoding; none for a broken escape or a decoded NUL. The bytes need not be UTF-8.
 std::optional<std::string> Decode(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -169,35 +169,31 @@ std::optional<std::string> Decode(std::string_view text) {
     out += c;
     i += 2;
   }
-  if (!g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr)) {
-    return std::nullopt;
-  }
   return out;
 }
 
-using Params = std::vector<std::pair<std::string, std::string>>;
+// One "&"-separated pair as the receiver reads it: each on its own; without "=" its value is
+// empty; a name or value with a broken escape is unreadable (none).
+struct Pair {
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+  friend bool operator==(const Pair&, const Pair&) = default;
+};
+using Params = std::vector<Pair>;
 
-// A query's decoded names and values, in order; none when an escape is broken or a pair has no "=".
-std::optional<Params> Read(std::string_view query) {
+Params Read(std::string_view query) {
   Params params;
   for (size_t at = 0; at <= query.size();) {
     const size_t next = std::min(query.find('&', at), query.size());
     const std::string_view pair = query.substr(at, next - at);
-    // As GLib reads a query: a "&" at the very end ends it.
-    if (pair.empty() && at > 0 && at == query.size()) {
-      break;
+    at = next + 1;
+    if (pair.empty()) {
+      continue;  // nothing in it: neither the receiver nor a server that spells the query anew keeps it
     }
     const size_t equals = pair.find('=');
-    if (equals == std::string_view::npos) {
-      return std::nullopt;
-    }
-    std::optional<std::string> key = Decode(pair.substr(0, equals));
-    std::optional<std::string> value = Decode(pair.substr(equals + 1));
-    if (!key || !value) {
-      return std::nullopt;
-    }
-    params.emplace_back(std::move(*key), std::move(*value));
-    at = next + 1;
+    params.push_back({Decode(pair.substr(0, equals)),
+                      equals == std::string_view::npos ? std::optional<std::string>("")
+                                                       : Decode(pair.substr(equals + 1))});
   }
   return params;
 }
@@ -232,12 +228,9 @@ std::optional<std::string> RightQuery(const std::string& request, int port, size
     return std::nullopt;
   }
   const std::string_view query = target.substr(mark + 1);
-  const std::optional<Params> params = Read(query);
-  if (!params) {
-    return std::nullopt;
-  }
-  const auto states = std::count_if(params->begin(), params->end(), [](const auto& p) { return p.first == "state"; });
-  if (states != 1 || std::find(params->begin(), params->end(), Params::value_type("state", kState)) == params->end()) {
+  const Params params = Read(query);
+  const auto states = std::count_if(params.begin(), params.end(), [](const Pair& p) { return p.key == "state"; });
+  if (states != 1 || std::find(params.begin(), params.end(), Pair{"state", kState}) == params.end()) {
     return std::nullopt;
   }
   // The head's lines; one that starts with a space or tab continues the line before it, whatever
@@ -336,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<std::string> url = result.await_resume();
     const std::string prefix = "http://127.0.0.1:" + std::to_string(port) + std::string(kPath) + "?";
     FUZZ_CHECK(url && url->starts_with(prefix));
-    const std::optional<Params> params = Read(std::string_view(*url).substr(prefix.size()));
+    const Params params = Read(std::string_view(*url).substr(prefix.size()));
     FUZZ_CHECK((early && params == Read(*early)) || (late && params == Read(*late)));
     // The receiver is done: the same request again finds nobody listening.
     FUZZ_CHECK(Exchange(port, request).empty());

@@ -61,7 +61,9 @@ bool TextNamesListedHost(std::string_view url, std::string_view prefix, const Ho
     if (rest.empty() || rest == ":") {
       return true;
     }
-    if (rest.front() == ':' && (!port443 || ReadLeadingInt(rest.substr(1)) == 443)) {
+    // A port is read as its leading integer; one that reads -1 ("-1", "-1:") is no port at all.
+    if (rest.front() == ':' && (!port443 || ReadLeadingInt(rest.substr(1)) == 443 ||
+                                ReadLeadingInt(rest.substr(1)) == -1)) {
       return true;
     }
   }
