@@ -16,7 +16,8 @@ using ::testing::HasSubstr;
 using SandboxTest = E2eTest;
 
 TEST_F(SandboxTest, WebKitLoadsTheHomePageOverHttpsWithTheTestCa) {
-  RunResult probe = RunInside({TILVESEN_E2E_WEBKIT_PROBE, hosts().Https("/"), "60"}, 90s);
+  // The probe stays a while after the load, so that the page's own report can leave before it ends.
+  RunResult probe = RunInside({TILVESEN_E2E_WEBKIT_PROBE, hosts().Https("/"), "15", "stay"}, 90s);
   EXPECT_EQ(probe.out, "status=200\n") << probe.err;
   // A real page load: the sub-resources came too and the page's script ran.
   for (const char* path : {"/static/site.css", "/static/site.js", "/static/logo.svg"}) {
