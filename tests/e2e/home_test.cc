@@ -66,10 +66,6 @@ class HomeTest : public E2eTest {
     ids >> id;
     return id;
   }
-  // The runner hides the browser while the app covers it; hidden, it leaves the accessibility tree.
-  bool BrowserShown() {
-    return RunInside({kPython, (sandbox().scripts() / "atspi.py").string(), "browser", "shown"}, 30s).ok();
-  }
   // How many times the service's home page ran its script in the browser.
   std::size_t Loads() const {
     std::size_t count = 0;

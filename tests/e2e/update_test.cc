@@ -7,8 +7,6 @@
 namespace tilvesen::e2e {
 namespace {
 
-const char* kPython = "/usr/bin/python3";
-
 class UpdateTest : public E2eTest {
  protected:
   // The stand-in's pages report Turkish, and the app follows the page's language.
@@ -25,10 +23,6 @@ class UpdateTest : public E2eTest {
   }
   bool StartTurkishApp() { return StartApp({}, {"LANG=tr_TR.UTF-8"}); }
 
-  // The runner hides the browser while the app covers it; hidden, it leaves the accessibility tree.
-  bool BrowserShown() {
-    return RunInside({kPython, (sandbox().scripts() / "atspi.py").string(), "browser", "shown"}, 30s).ok();
-  }
   bool Shows(const std::string& text) { return AccessibleTree().find(text) != std::string::npos; }
 };
 

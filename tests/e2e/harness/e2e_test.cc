@@ -211,6 +211,8 @@ bool E2eTest::WaitForAccessibleGone(std::string_view text, std::chrono::millisec
   return RunAtspi("gone", text, bound);
 }
 
+bool E2eTest::BrowserShown() { return RunAtspi("browser", "shown", 0s); }
+
 bool E2eTest::PressAccessible(std::string_view name) { return RunAtspi("press", name, 20s); }
 
 std::string E2eTest::AccessibleTree() {

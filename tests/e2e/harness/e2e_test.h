@@ -74,6 +74,9 @@ class E2eTest : public ::testing::Test {
   bool WaitForAccessibleName(std::string_view text, std::chrono::milliseconds bound);
   // Through the accessibility bus: nothing is named or described `text` any more.
   bool WaitForAccessibleGone(std::string_view text, std::chrono::milliseconds bound);
+  // Through the accessibility bus: a web page shows in the app (the runner hides the browser's
+  // view while the app covers it).
+  bool BrowserShown();
   // Through the accessibility bus, as a screen reader's user would: presses the button named `name`.
   bool PressAccessible(std::string_view name);
   // Through X: a window named exactly `title` is mapped (viewable).
