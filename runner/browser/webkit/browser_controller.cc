@@ -25,6 +25,40 @@ BrowserController::BrowserController(GtkOverlay* overlay, std::shared_ptr<Browse
     return true;
   });
   g_signal_connect(overlay_.get(), "get-child-position", G_CALLBACK(OnChildPosition), this);
+  // Drawing a view whose web process has produced nothing yet blocks this thread in the engine
+  // (up to half a second per draw, while the loading screen beneath animates), which delays the
+  // page's own start; and it would show an empty page over the loading screen. So the view is
+  // drawn once its first page has something to show, or has failed.
+  GtkWidget* view = GTK_WIDGET(page_->widget());
+  gtk_widget_set_child_visible(view, FALSE);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+}
+
+void BrowserController::Reveal() {
+  if (revealed_) {
+    return;
+  }
+  revealed_ = true;
+  GtkWidget* view = GTK_WIDGET(page_->widget());
+  g_signal_handlers_disconnect_by_data(view, this);
+  gtk_widget_set_child_visible(view, TRUE);
+}
+
+void BrowserController::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
+    static_cast<BrowserController*>(data)->Reveal();
+  }
+}
+
+gboolean BrowserController::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data) {
+  static_cast<BrowserController*>(data)->Reveal();
+  return FALSE;
+}
+
+void BrowserController::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  static_cast<BrowserController*>(data)->Reveal();
 }
 
 BrowserController::~BrowserController() { Close(); }
@@ -37,6 +71,8 @@ void BrowserController::Close() {
   keys_.reset();
   find_bar_.reset();
   notice_bar_.reset();
+  // Unparenting gives the view its own visibility back.
+  g_signal_handlers_disconnect_by_data(page_->widget(), this);
   page_->Shutdown();
   g_signal_handlers_disconnect_by_data(overlay_.get(), this);
   FocusBinSetLeaving(container_.get(), nullptr, nullptr);

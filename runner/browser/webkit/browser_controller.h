@@ -42,6 +42,12 @@ class BrowserController final : public Controller {
   static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
                                   gpointer self);
   static bool OnFocusLeaving(MoveFocusReason reason, void* self);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error,
+                               gpointer self);
+  static void OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                  gpointer self);
+  void Reveal();
 
   engine::GObjectPtr<GtkOverlay> overlay_;
   std::shared_ptr<BrowserPage> page_;
@@ -51,6 +57,7 @@ class BrowserController final : public Controller {
   std::unique_ptr<BrowserKeys> keys_;
   std::optional<Rect> bounds_;
   bool closed_ = false;
+  bool revealed_ = false;
 };
 
 }  // namespace tilvesen::browser
