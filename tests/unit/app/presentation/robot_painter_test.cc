@@ -180,7 +180,7 @@ struct ThinLineCase {
 };
 
 void PrintTo(const ThinLineCase& c, std::ostream* out) {
-  *out << c.line << " px frame at " << c.width << " px, scale " << c.scale;
+  *out << "frame" << c.line << "_width" << c.width << "_scale" << c.scale;
 }
 
 class LogoThinLinesTest : public ::testing::TestWithParam<ThinLineCase> {};
