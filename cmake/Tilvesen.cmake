@@ -1,8 +1,9 @@
-# tilvesen_add_gtest(<target> LABELS <area> <kind> SOURCES ... LIBS ... [TIMEOUT s] [SERIAL])
+# tilvesen_add_gtest(<target> LABELS <area> <kind> SOURCES ... LIBS ... [TIMEOUT s] [SERIAL]
+#                   [ENVIRONMENT NAME=VALUE ...])
 # kind is one of: unit (no display), gui (Xvfb), e2e (own namespace). SERIAL: runs with no other
-# test at the same time (for tests that type on the shared display).
+# test at the same time (for tests that type on the shared display). ENVIRONMENT: set for its tests.
 function(tilvesen_add_gtest target)
-  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "LABELS;SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -12,8 +13,12 @@ function(tilvesen_add_gtest target)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
+  set(environment)
+  if(T_ENVIRONMENT)
+    set(environment ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${target}
-    PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial}
+    PROPERTIES TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial} ${environment}
     DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests flattens a list of labels into separate properties, so the labels are set
   # by a script of our own that runs after the discovered tests are defined.

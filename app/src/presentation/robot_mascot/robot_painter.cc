@@ -216,48 +216,91 @@ void RobotPainter::_paintChestReactor(cairo_t* cr, const RobotMotion& m) {
   _fillMasked(cr, _glint.at(_scale), {136, 123, 154, 133}, [](cairo_t* mask) { oval(mask, 145, 128, 18, 10); });
 }
 
+cairo_surface_t* RobotPainter::_logoReducedTo(int width, int height, double scaleX, double scaleY) {
+  if (_reducedLogo != nullptr && cairo_image_surface_get_width(_reducedLogo.get()) == width &&
+      cairo_image_surface_get_height(_reducedLogo.get()) == height) {
+    double madeX = 0;
+    double madeY = 0;
+    cairo_surface_get_device_scale(_reducedLogo.get(), &madeX, &madeY);
+    if (madeX == scaleX && madeY == scaleY) {
+      return _reducedLogo.get();
+    }
+  }
+  const LogoPlacement p = LogoPlacement::forImageWidth(cairo_image_surface_get_width(_logo.get()));
+  _reducedLogo =
+      AreaReduction::reduce(_logo.get(), p.sourceX, p.sourceY, p.sourceWidth, p.sourceHeight, width, height);
+  if (_reducedLogo != nullptr) {
+    cairo_surface_set_device_scale(_reducedLogo.get(), scaleX, scaleY);
+  }
+  return _reducedLogo.get();
+}
+
 void RobotPainter::_paintLogo(cairo_t* cr) {
-  const int imageWidth = cairo_image_surface_get_width(_logo);
-  const int imageHeight = cairo_image_surface_get_height(_logo);
-  if (imageWidth <= 0 || imageHeight <= 0) {
+  if (cairo_image_surface_get_width(_logo.get()) <= 0 || cairo_image_surface_get_height(_logo.get()) <= 0) {
     return;
   }
-  const LogoPlacement p = LogoPlacement::forImageWidth(imageWidth);
-  // Pixels per design unit on the target.
+  const LogoPlacement p = LogoPlacement::forImageWidth(cairo_image_surface_get_width(_logo.get()));
+  cairo_surface_t* target = cairo_get_target(cr);
+  double scaleX = 1;
+  double scaleY = 1;
+  double offsetX = 0;
+  double offsetY = 0;
+  cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
-  double deviceScale = 1.0;
-  double unused = 1.0;
-  cairo_surface_get_device_scale(cairo_get_target(cr), &deviceScale, &unused);
-  const double scale = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx)) * deviceScale;
-  // The large image is reduced once per size with a good filter; each frame then draws the small one.
-  if (_scaledLogo == nullptr || std::fabs(_scaledLogoFor - scale) > 1e-6) {
-    if (_scaledLogo != nullptr) {
-      cairo_surface_destroy(_scaledLogo);
+  // The destination's corners on the target's pixels.
+  double left = p.destX;
+  double top = p.destY;
+  double right = p.destX + p.destWidth;
+  double bottom = p.destY + p.destHeight;
+  cairo_user_to_device(cr, &left, &top);
+  cairo_user_to_device(cr, &right, &bottom);
+  left = left * scaleX + offsetX;
+  right = right * scaleX + offsetX;
+  top = top * scaleY + offsetY;
+  bottom = bottom * scaleY + offsetY;
+
+  if (ctm.xy == 0 && ctm.yx == 0 && right > left && bottom > top) {
+    // Upright, as in the chest: reduced straight to whole pixels and copied onto whole pixels, so
+    // that nothing is resampled a second time. It lies at most half a pixel from its exact place.
+    const int width = std::max(1, static_cast<int>(std::lround(right - left)));
+    const int height = std::max(1, static_cast<int>(std::lround(bottom - top)));
+    const double x = std::round(left + (right - left - width) / 2);
+    const double y = std::round(top + (bottom - top - height) / 2);
+    cairo_surface_t* logo = _logoReducedTo(width, height, scaleX, scaleY);
+    if (logo == nullptr) {
+      return;
     }
-    const int width = std::max(1, static_cast<int>(std::ceil(p.destWidth * scale)));
-    const int height = std::max(1, static_cast<int>(std::ceil(p.destHeight * scale)));
-    _scaledLogo = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    _scaledLogoFor = scale;
-    cairo_t* reduce = cairo_create(_scaledLogo);
-    cairo_scale(reduce, width / p.sourceWidth, height / p.sourceHeight);
-    cairo_set_source_surface(reduce, _logo, -p.sourceX, -p.sourceY);
-    cairo_pattern_set_filter(cairo_get_source(reduce), CAIRO_FILTER_BEST);
-    cairo_pattern_set_extend(cairo_get_source(reduce), CAIRO_EXTEND_PAD);
-    cairo_paint(reduce);
-    cairo_destroy(reduce);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    const double userX = (x - offsetX) / scaleX;
+    const double userY = (y - offsetY) / scaleY;
+    cairo_set_source_surface(cr, logo, userX, userY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, userX, userY, width / scaleX, height / scaleY);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
   }
-  const int width = cairo_image_surface_get_width(_scaledLogo);
-  const int height = cairo_image_surface_get_height(_scaledLogo);
+  // Turned or mirrored: reduced to the pixels it covers, then drawn through the turn.
+  const double pixels = std::sqrt(std::fabs(ctm.xx * ctm.yy - ctm.xy * ctm.yx) * scaleX * scaleY);
+  const int width = std::max(1, static_cast<int>(std::lround(p.destWidth * pixels)));
+  const int height = std::max(1, static_cast<int>(std::lround(p.destHeight * pixels)));
+  cairo_surface_t* logo = _logoReducedTo(width, height, scaleX, scaleY);
+  if (logo == nullptr) {
+    return;
+  }
   cairo_save(cr);
   cairo_new_path(cr);
   cairo_rectangle(cr, p.destX, p.destY, p.destWidth, p.destHeight);
-  cairo_clip(cr);
   cairo_translate(cr, p.destX, p.destY);
-  cairo_scale(cr, p.destWidth / width, p.destHeight / height);
-  cairo_set_source_surface(cr, _scaledLogo, 0, 0);
+  cairo_scale(cr, p.destWidth * scaleX / width, p.destHeight * scaleY / height);
+  cairo_set_source_surface(cr, logo, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "src/presentation/robot_mascot/area_reduction.h"
 #include "src/presentation/robot_mascot/blur_mask.h"
 #include "src/presentation/robot_mascot/gradient_texture.h"
 #include "src/presentation/robot_mascot/ripple_rings.h"
@@ -28,6 +29,9 @@ class RobotPainter {
   // The logo, an image surface (the painter keeps its own reference), or null for none.
   void setLogo(cairo_surface_t* logo);
   bool hasLogo() const { return _logo != nullptr; }
+  // The logo as it was last drawn: reduced to the device pixels it covers, with their device
+  // scale; null before the first frame with a logo.
+  cairo_surface_t* reducedLogo() const { return _reducedLogo.get(); }
 
   // Draws the frame for `phase` into a `width` x (width x 13/15) box at the origin of `cr`.
   void paint(cairo_t* cr, double width, double phase);
@@ -43,6 +47,7 @@ class RobotPainter {
   void _paintBody(cairo_t* cr, const RobotMotion& m);
   void _paintChestReactor(cairo_t* cr, const RobotMotion& m);
   void _paintLogo(cairo_t* cr);
+  cairo_surface_t* _logoReducedTo(int width, int height, double scaleX, double scaleY);
   void _paintHead(cairo_t* cr, const RobotMotion& m);
   void _paintEar(cairo_t* cr, double x, double y, int side);
   void _paintFace(cairo_t* cr, const RobotMotion& m);
@@ -54,10 +59,9 @@ class RobotPainter {
   void _fillMasked(cairo_t* cr, cairo_pattern_t* source, const double (&box)[4], Shape&& shape, bool straight = false,
                    double atX = 0, double atY = 0);
 
-  cairo_surface_t* _logo = nullptr;
-  // The logo already reduced to its size on screen, for the scale it was made at.
-  cairo_surface_t* _scaledLogo = nullptr;
-  double _scaledLogoFor = 0;
+  CairoSurfacePtr _logo;
+  // The logo reduced once for the size and device scale it is drawn at, not again every frame.
+  CairoSurfacePtr _reducedLogo;
   BlurMask _blur;
   RippleRings _ripples;
 

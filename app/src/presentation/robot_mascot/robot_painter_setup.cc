@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "src/presentation/robot_mascot/cairo_shapes.h"
 
@@ -190,21 +191,34 @@ RobotPainter::~RobotPainter() {
   for (cairo_path_t* path : {_torso, _head, _bezel, _screen, _upperArm, _neck}) {
     cairo_path_destroy(path);
   }
-  setLogo(nullptr);
 }
 
 void RobotPainter::setLogo(cairo_surface_t* logo) {
-  if (logo == _logo) {
+  if (logo == _logo.get()) {
     return;
   }
-  if (_logo != nullptr) {
-    cairo_surface_destroy(_logo);
+  _reducedLogo.reset();
+  _logo.reset();
+  if (logo == nullptr || cairo_surface_get_type(logo) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return;
   }
-  if (_scaledLogo != nullptr) {
-    cairo_surface_destroy(_scaledLogo);
-    _scaledLogo = nullptr;
+  const cairo_format_t format = cairo_image_surface_get_format(logo);
+  if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) {
+    _logo.reset(cairo_surface_reference(logo));
+    return;
   }
-  _logo = logo != nullptr ? cairo_surface_reference(logo) : nullptr;
+  // Other formats (a grey or a deep PNG, as newer Cairo reads them) are taken as ARGB32.
+  CairoSurfacePtr converted(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(logo),
+                                                       cairo_image_surface_get_height(logo)));
+  cairo_t* cr = cairo_create(converted.get());
+  cairo_set_source_surface(cr, logo, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (drawn) {
+    _logo = std::move(converted);
+  }
 }
 
 }  // namespace tilvesen

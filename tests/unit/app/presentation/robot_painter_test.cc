@@ -3,19 +3,26 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <string>
+
+#include "support/temp_folder.h"
 
 namespace tilvesen {
 namespace {
 
-// One frame on a transparent canvas at 300 px, where a design unit is one pixel (times `scale`).
+// One frame on a transparent canvas of at least 300 x 260 px, where at 300 px a design unit is one
+// pixel (times `scale`).
 class Frame {
  public:
   Frame(RobotPainter& painter, double phase, double width = 300, double scale = 1)
       : _scale(scale),
-        _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(300 * scale)),
-                                            static_cast<int>(std::ceil(260 * scale)))) {
+        _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                            static_cast<int>(std::ceil(std::max(300.0, width) * scale)),
+                                            static_cast<int>(std::ceil(std::max(260.0, width * 13 / 15) * scale)))) {
     cairo_surface_set_device_scale(_surface, scale, scale);
     cairo_t* cr = cairo_create(_surface);
     painter.paint(cr, width, phase);
@@ -28,8 +35,10 @@ class Frame {
 
   // The premultiplied ARGB pixel at design point (x, y).
   uint32_t at(double x, double y) const {
-    const int px = static_cast<int>(std::floor(x * _scale));
-    const int py = static_cast<int>(std::floor(y * _scale));
+    return pixel(static_cast<int>(std::floor(x * _scale)), static_cast<int>(std::floor(y * _scale)));
+  }
+  // The premultiplied ARGB pixel at device pixel (px, py).
+  uint32_t pixel(int px, int py) const {
     uint32_t value = 0;
     std::memcpy(&value, cairo_image_surface_get_data(_surface) + py * cairo_image_surface_get_stride(_surface) + px * 4,
                 4);
@@ -143,6 +152,121 @@ TEST_P(LogoPixelsTest, ChestShowsTheSampledRegionInItsRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceScales, LogoPixelsTest, ::testing::Values(1.0, 2.0));
+
+// A 200 px white logo with a black frame `line` pixels wide just inside the region the chest
+// shows, written as a PNG and read back as the app's tools read theirs.
+cairo_surface_t* framedLogo(const TempFolder& folder, double line) {
+  const std::string path = (folder.path() / "framed.png").string();
+  cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 200);
+  cairo_t* cr = cairo_create(drawn);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  const LogoPlacement p = LogoPlacement::forImageWidth(200);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, p.sourceX, p.sourceY, p.sourceWidth, p.sourceHeight);
+  cairo_rectangle(cr, p.sourceX + p.sourceWidth - line, p.sourceY + line, -(p.sourceWidth - 2 * line),
+                  p.sourceHeight - 2 * line);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(drawn, path.c_str());
+  cairo_surface_destroy(drawn);
+  return cairo_image_surface_create_from_png(path.c_str());
+}
+
+struct ThinLineCase {
+  double line;  // the frame's width in the image's pixels
+  double width;
+  double scale;
+};
+
+void PrintTo(const ThinLineCase& c, std::ostream* out) {
+  *out << "frame" << c.line << "_width" << c.width << "_scale" << c.scale;
+}
+
+class LogoThinLinesTest : public ::testing::TestWithParam<ThinLineCase> {};
+
+// Reduced many times over, a line is faint, but its ink must stay: along the middle half of each
+// side, every spot has a pixel near the edge that is darker than white by at least half of the
+// line's share of a pixel (the glint above takes a fifth from the top side).
+TEST_P(LogoThinLinesTest, FrameShowsOnEverySide) {
+  const ThinLineCase& c = GetParam();
+  TempFolder folder;
+  cairo_surface_t* logo = framedLogo(folder, c.line);
+  ASSERT_EQ(cairo_surface_status(logo), CAIRO_STATUS_SUCCESS);
+  RobotPainter painter;
+  painter.setLogo(logo);
+  cairo_surface_destroy(logo);
+  Frame frame(painter, 0, c.width, c.scale);
+  const LogoPlacement p = LogoPlacement::forImageWidth(200);
+  const double unit = c.width / 300 * c.scale;  // device pixels per design unit
+  const double left = p.destX * unit;
+  const double right = (p.destX + p.destWidth) * unit;
+  const double top = p.destY * unit;
+  const double bottom = (p.destY + p.destHeight) * unit;
+  const double share = c.line * p.destWidth * unit / p.sourceWidth;
+  const auto visible = static_cast<unsigned>(std::lround(0xFF - 0.5 * 0xFF * std::min(share, 1.0)));
+  auto lightness = [](uint32_t pixel) {
+    return std::min({(pixel >> 16) & 0xFFu, (pixel >> 8) & 0xFFu, pixel & 0xFFu});
+  };
+  // The lightest of the darkest pixels found across an edge, along the middle half of its side.
+  auto faintest = [&](bool vertical, double edge, double from, double to) {
+    unsigned faint = 0;
+    const int first = static_cast<int>(std::floor(from + (to - from) / 4));
+    const int last = static_cast<int>(std::floor(to - (to - from) / 4));
+    for (int along = first; along <= last; ++along) {
+      unsigned darkest = 0xFF;
+      for (int across = static_cast<int>(std::floor(edge - 1.5)); across <= static_cast<int>(std::floor(edge + 1.5));
+           ++across) {
+        darkest = std::min(darkest, lightness(vertical ? frame.pixel(across, along) : frame.pixel(along, across)));
+      }
+      faint = std::max(faint, darkest);
+    }
+    return faint;
+  };
+  EXPECT_LE(faintest(true, left, top, bottom), visible) << "left";
+  EXPECT_LE(faintest(true, right, top, bottom), visible) << "right";
+  EXPECT_LE(faintest(false, top, left, right), visible) << "top";
+  EXPECT_LE(faintest(false, bottom, left, right), visible) << "bottom";
+  // Inside the frame the logo is white again.
+  EXPECT_EQ(lightness(frame.pixel(static_cast<int>((left + right) / 2), static_cast<int>((top + bottom) / 2))), 0xFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndScales, LogoThinLinesTest,
+                         ::testing::Values(ThinLineCase{1, 200, 1}, ThinLineCase{1, 264, 1}, ThinLineCase{1, 330, 1},
+                                           ThinLineCase{1, 200, 2}, ThinLineCase{1, 330, 2}, ThinLineCase{2, 150, 1},
+                                           ThinLineCase{2, 330, 1}, ThinLineCase{2, 330, 2}));
+
+// The logo is reduced once per size and device scale, to the device pixels it covers, and kept
+// while the robot moves.
+TEST(RobotPainter, ReducesTheLogoOncePerSizeAndScale) {
+  RobotPainter painter;
+  cairo_surface_t* logo = testLogo(1152);
+  painter.setLogo(logo);
+  cairo_surface_destroy(logo);
+  EXPECT_EQ(painter.reducedLogo(), nullptr);
+  const LogoPlacement p = LogoPlacement::forImageWidth(1152);
+  struct Size {
+    double width;
+    double scale;
+  };
+  for (const Size size : {Size{330, 1}, Size{330, 2}, Size{200, 2}}) {
+    Frame first(painter, 0, size.width, size.scale);
+    cairo_surface_t* reduced = painter.reducedLogo();
+    ASSERT_NE(reduced, nullptr);
+    const double unit = size.width / 300 * size.scale;
+    EXPECT_EQ(cairo_image_surface_get_width(reduced), std::lround(p.destWidth * unit));
+    EXPECT_EQ(cairo_image_surface_get_height(reduced), std::lround(p.destHeight * unit));
+    double scaleX = 0;
+    double scaleY = 0;
+    cairo_surface_get_device_scale(reduced, &scaleX, &scaleY);
+    EXPECT_EQ(scaleX, size.scale);
+    EXPECT_EQ(scaleY, size.scale);
+    // Bobbed up and down and waving, the same reduction.
+    Frame second(painter, 0.15, size.width, size.scale);
+    Frame third(painter, 0.6, size.width, size.scale);
+    EXPECT_EQ(painter.reducedLogo(), reduced);
+  }
+}
 
 TEST(RobotPainter, WithoutLogoTheChestIsTheWhitePlate) {
   RobotPainter painter;
