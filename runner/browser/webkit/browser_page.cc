@@ -467,8 +467,9 @@ gboolean BrowserPage::OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu
   if (!settings.context_menus_enabled()) {
     return TRUE;
   }
-  FilterContextMenu(menu, settings.dev_tools_enabled(),
-                    webkit_web_context_get_spell_checking_enabled(webkit_web_view_get_context(view)) != FALSE);
+  FilterContextMenu(
+      menu, settings.dev_tools_enabled(),
+      webkit_web_context_get_spell_checking_enabled(webkit_web_view_get_context(view)) != FALSE);
   // Nothing left to show: no menu rather than an empty one.
   return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }

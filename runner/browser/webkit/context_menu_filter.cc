@@ -80,7 +80,8 @@ bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enab
   }
 }
 
-void FilterContextMenu(WebKitContextMenu* menu, bool dev_tools_enabled, bool spell_checking_enabled) {
+void FilterContextMenu(WebKitContextMenu* menu, bool dev_tools_enabled,
+                       bool spell_checking_enabled) {
   std::vector<WebKitContextMenuItem*> dropped;
   for (GList* it = webkit_context_menu_get_items(menu); it != nullptr; it = it->next) {
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(it->data);

@@ -12,6 +12,7 @@ namespace tilvesen::browser {
 bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enabled,
                              bool spell_checking_enabled);
 // Also in submenus; separators left at an end or doubled go too, and so does an emptied submenu.
-void FilterContextMenu(WebKitContextMenu* menu, bool dev_tools_enabled, bool spell_checking_enabled);
+void FilterContextMenu(WebKitContextMenu* menu, bool dev_tools_enabled,
+                       bool spell_checking_enabled);
 
 }  // namespace tilvesen::browser

@@ -91,10 +91,11 @@ class SpellCheckingTest : public WebKitBackendTest {
     ASSERT_TRUE(WaitForCompletions(1));
     ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(window_); }));
     controller_->MoveFocus(MoveFocusReason::Programmatic);
-    // Connected after the browser's own handler: sees the menu as it would be shown, and shows none.
+    // Connected after the browser's own handler: sees the menu as it would be shown, and shows
+    // none.
     g_signal_connect(View(), "context-menu",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                    gpointer data) -> gboolean {
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer data) -> gboolean {
                        static_cast<std::vector<Menu>*>(data)->push_back(Read(menu));
                        return TRUE;
                      }),
@@ -108,7 +109,9 @@ class SpellCheckingTest : public WebKitBackendTest {
     WebKitBackendTest::TearDown();
   }
 
-  WebKitWebView* View() const { return static_cast<BrowserController*>(controller_.get())->page()->widget(); }
+  WebKitWebView* View() const {
+    return static_cast<BrowserController*>(controller_.get())->page()->widget();
+  }
 
   // The menu a right click on the field's word brings up.
   Menu RightClick(const Field& field) {
@@ -117,18 +120,21 @@ class SpellCheckingTest : public WebKitBackendTest {
     gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(window_)), &x, &y);
     int view_x = 0;
     int view_y = 0;
-    gtk_widget_translate_coordinates(GTK_WIDGET(View()), GTK_WIDGET(window_), 0, 0, &view_x, &view_y);
+    gtk_widget_translate_coordinates(GTK_WIDGET(View()), GTK_WIDGET(window_), 0, 0, &view_x,
+                                     &view_y);
     // Inside the word's first letters, at its end of the field.
     x += view_x + (field.rtl ? kFieldWidth - 30 : 30);
     y += view_y + field.top + 25;
     const std::string at_x = std::to_string(x);
     const std::string at_y = std::to_string(y);
-    const char* argv[] = {"xdotool", "mousemove", at_x.c_str(), at_y.c_str(), "click", "3", nullptr};
+    const char* argv[] = {"xdotool", "mousemove", at_x.c_str(), at_y.c_str(),
+                          "click",   "3",         nullptr};
     int status = 0;
     const std::size_t shown = menus_.size() + 1;
-    const bool clicked = g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                      nullptr, nullptr, nullptr, &status, nullptr) &&
-                         g_spawn_check_wait_status(status, nullptr);
+    const bool clicked =
+        g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                     nullptr, nullptr, nullptr, &status, nullptr) &&
+        g_spawn_check_wait_status(status, nullptr);
     EXPECT_TRUE(clicked) << field.id;
     EXPECT_TRUE(clicked && RunUntil([&] { return menus_.size() >= shown; })) << field.id;
     return menus_.size() >= shown ? menus_.back() : Menu{};
@@ -152,7 +158,8 @@ TEST_F(SpellCheckingTest, MisspeltWordsGetTheGuessesOfTheLanguageSetAndFollowIts
       }
       // What the filter refuses stays out with the spelling entries in.
       for (WebKitContextMenuAction action : menu.actions) {
-        EXPECT_TRUE(IsContextMenuActionKept(action, false, true)) << language << ": action " << action;
+        EXPECT_TRUE(IsContextMenuActionKept(action, false, true))
+            << language << ": action " << action;
       }
     }
   }
@@ -173,7 +180,8 @@ TEST_F(SpellCheckingTest, ALanguageWithoutADictionaryChecksNothing) {
     ASSERT_TRUE(Has(RightClick(kFields[1]).guesses, kFields[1].guess)) << c.name;
     c.set();
     const Menu menu = RightClick(kFields[1]);
-    EXPECT_FALSE(Has(menu.actions, WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS)) << c.name << ": " << Joined(menu.guesses);
+    EXPECT_FALSE(Has(menu.actions, WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS))
+        << c.name << ": " << Joined(menu.guesses);
     EXPECT_FALSE(Has(menu.actions, WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND)) << c.name;
     EXPECT_TRUE(Has(menu.actions, WEBKIT_CONTEXT_MENU_ACTION_PASTE)) << c.name;
   }
