@@ -18,5 +18,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TILVESEN_MAIN_HOST}/")
 # The libraries' packages (GTK 3, WebKitGTK 4.1 and the rest) come from dpkg-shlibdeps; what is
 # loaded at run time is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, hicolor-icon-theme, hunspell-tr, hunspell-en-us, hunspell-ar")
 include(CPack)

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "browser/browser_types.h"
 #include "browser/controller.h"
@@ -17,6 +18,9 @@ class Environment {
   // Replaces the request rules of an environment made with rules, for its browsers' later
   // requests; an environment made without rules keeps refusing nothing.
   virtual void SetRequestRules(const RequestRules& rules) = 0;
+  // Checks the spelling of what is typed into its pages in `language` ("tr", "en" or "ar"); any
+  // other value, or a language whose dictionary is not installed, checks nothing.
+  virtual void SetSpellCheckingLanguage(const std::string& language) = 0;
 };
 
 }  // namespace tilvesen::browser

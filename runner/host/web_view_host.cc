@@ -110,6 +110,9 @@ void WebViewHost::HandleMethodCall(const engine::MethodCall& call,
         ReadString(arguments, "noMatches"),   ReadString(arguments, "previous"),
         ReadString(arguments, "next"),        ReadString(arguments, "close")};
     ApplyFindBarTexts();
+  } else if (method == "setLanguage") {
+    language_ = ReadString(arguments, "language");
+    ApplyLanguage();
   } else if (method == "showNotice") {
     const std::string text = ReadString(arguments, "text");
     if (controller_ && !text.empty()) {
@@ -177,6 +180,7 @@ void WebViewHost::OnEnvironmentCreated(ResultCode result,
   environment_ = std::move(environment);
   // A "create" while this one was under way may have changed them.
   environment_->SetRequestRules(CurrentRules());
+  ApplyLanguage();
   const ResultCode started = environment_->CreateController(
       [this, alive = alive_.token()](ResultCode code, std::shared_ptr<Controller> controller) {
         if (!alive) {
@@ -320,6 +324,13 @@ void WebViewHost::ApplyBackground() {
 void WebViewHost::ApplyFindBarTexts() {
   if (controller_ && find_bar_texts_) {
     controller_->SetFindBarTexts(*find_bar_texts_);
+  }
+}
+
+// Until the app names its language (and for one without a dictionary) nothing is checked.
+void WebViewHost::ApplyLanguage() {
+  if (environment_) {
+    environment_->SetSpellCheckingLanguage(language_);
   }
 }
 

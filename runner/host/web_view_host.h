@@ -63,6 +63,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   void DestroyWebView();
   void ApplyBackground();
   void ApplyFindBarTexts();
+  void ApplyLanguage();
   void ReportEnvironmentFailure(browser::ResultCode result);
   void SendEvent(const std::string& name, engine::EncodableMap arguments);
   UrlDisposition ClassifyMainUrl(const std::string& url) const;
@@ -106,6 +107,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   HostSet frame_hosts_;
   browser::Color background_;  // opaque white
   std::optional<browser::FindBarTexts> find_bar_texts_;
+  std::string language_;  // the app's ("setLanguage"), for spell checking
   bool dev_tools_ = false;
   bool clear_cache_ = false;
 

@@ -382,6 +382,18 @@ std::string Pages::Bridge() const {
                                "</main>\n" + std::string(kFooter) + "\n</body>");
 }
 
+// A text field per language, each holding a misspelt word, and the buttons that switch the page's
+// (and so the app's) language between them, in the order a keyboard reaches them.
+std::string Pages::Writing() const {
+  return Document("Yazı", "<body>\n<main>\n<h2>Yazı</h2>\n"
+      "<p><textarea id=\"yazi-tr\" aria-label=\"Türkçe not\" rows=\"2\">kitapp</textarea></p>\n"
+      "<p><button type=\"button\" data-lang=\"en\">English</button></p>\n"
+      "<p><textarea id=\"yazi-en\" aria-label=\"English note\" rows=\"2\" lang=\"en\">recieve</textarea></p>\n"
+      "<p><button type=\"button\" data-lang=\"ar\">العربية</button></p>\n"
+      "<p><textarea id=\"yazi-ar\" aria-label=\"ملاحظة\" rows=\"2\" lang=\"ar\" dir=\"rtl\">كتابب</textarea></p>\n"
+      "</main>\n</body>");
+}
+
 // Every link of the page is a download; with "?hepsi=1" the page starts them itself, one by one,
 // and "?dil=" sets its language.
 std::string Pages::Downloads() const {
@@ -460,6 +472,9 @@ std::optional<Page> Pages::Main(std::string_view path) const {
   }
   if (path == "/indirmeler") {
     return Page{200, html, Downloads()};
+  }
+  if (path == "/yazi") {
+    return Page{200, html, Writing()};
   }
   if (path == "/dosya/kayit") {
     return UnshownFile();

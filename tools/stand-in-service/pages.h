@@ -47,6 +47,7 @@ class Pages {
   std::string Location() const;
   std::string Bridge() const;
   std::string Downloads() const;
+  std::string Writing() const;
   std::string Document(std::string_view title, std::string_view body) const;
 
   const Hosts& hosts_;

@@ -257,6 +257,10 @@ void WindowsWebViewState::applyTexts() {
   };
   engine::Spawn([](engine::Task<EncodableValue> sent) -> engine::Task<void> { co_await sent; }(
       _invoke("setFindBarTexts", EncodableValue(std::move(arguments)))));
+  // The spelling of what the user types into the page is checked in this language.
+  EncodableValue language(EncodableMap{{EncodableValue("language"), EncodableValue(_textsLanguage)}});
+  engine::Spawn([](engine::Task<EncodableValue> sent) -> engine::Task<void> { co_await sent; }(
+      _invoke("setLanguage", std::move(language))));
 }
 
 void WindowsWebViewState::applyAppearance() {

@@ -58,8 +58,8 @@ class WindowsWebViewState final : public WebSurfaceController {
   bool created() const { return _created; }
   // The theme may have changed: sends "setAppearance" when the brightness differs from the last sent.
   void applyAppearance();
-  // The language may have changed: sends the find bar's texts ("setFindBarTexts") once created and
-  // whenever the language differs from the last sent.
+  // The language may have changed: sends the find bar's texts ("setFindBarTexts") and the language
+  // itself ("setLanguage", for spell checking) once created and whenever it differs from the last sent.
   void applyTexts();
 
   // WebSurfaceController

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "browser/webkit/spell_checking.h"
+
 namespace tilvesen::browser {
 
 using engine::GObjectPtr;
@@ -114,6 +116,10 @@ void BrowserContext::SetRules(const RequestRules& rules) {
                                                                  RulesVariant(rules));
   webkit_web_context_send_message_to_all_extensions(
       context_.get(), webkit_user_message_new(request_refusal::kRulesMessage, RulesVariant(rules)));
+}
+
+void BrowserContext::SetSpellCheckingLanguage(const std::string& language) {
+  CheckSpellingWith(context_.get(), SpellCheckingDictionaryFor(language));
 }
 
 BrowserContext::~BrowserContext() { listeners_.clear(); }

@@ -43,6 +43,9 @@ class BrowserContext {
   // New rules for the web processes running and those still to start (with rules only).
   void SetRules(const RequestRules& rules);
 
+  // Checks the spelling of what is typed into the pages in `language` (spell_checking.h).
+  void SetSpellCheckingLanguage(const std::string& language);
+
   // Clears the HTTP disk cache and nothing else; `done` follows later unless this fails. A context
   // whose cache folder held no disk cache when it was made has nothing to clear until one of its
   // views (those it listens to) loads something, or until its first clear.

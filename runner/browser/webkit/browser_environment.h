@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
 
 #include "browser/webkit/browser_context.h"
 #include "browser/environment.h"
@@ -18,6 +19,9 @@ class BrowserEnvironment final : public Environment,
 
   ResultCode CreateController(ControllerDone done) override;
   void SetRequestRules(const RequestRules& rules) override { context_->SetRules(rules); }
+  void SetSpellCheckingLanguage(const std::string& language) override {
+    context_->SetSpellCheckingLanguage(language);
+  }
 
  private:
   engine::GObjectPtr<GtkOverlay> overlay_;

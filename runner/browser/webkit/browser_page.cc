@@ -461,13 +461,15 @@ gboolean BrowserPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpoint
   return static_cast<BrowserPage*>(data)->settings_.script_dialogs_enabled() ? FALSE : TRUE;
 }
 
-gboolean BrowserPage::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+gboolean BrowserPage::OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
                                     WebKitHitTestResult*, gpointer data) {
   const PageSettings& settings = static_cast<BrowserPage*>(data)->settings_;
   if (!settings.context_menus_enabled()) {
     return TRUE;
   }
-  FilterContextMenu(menu, settings.dev_tools_enabled());
+  FilterContextMenu(
+      menu, settings.dev_tools_enabled(),
+      webkit_web_context_get_spell_checking_enabled(webkit_web_view_get_context(view)) != FALSE);
   // Nothing left to show: no menu rather than an empty one.
   return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
 }

@@ -30,7 +30,8 @@ void DropStraySeparators(WebKitContextMenu* menu) {
 
 }  // namespace
 
-bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enabled) {
+bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enabled,
+                             bool spell_checking_enabled) {
   switch (action) {
     // What stays in this page or only touches the clipboard, the editor or a media element.
     case WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION:
@@ -49,11 +50,6 @@ bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enab
     case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
     case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
     case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
-    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
-    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
-    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
-    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
     case WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU:
     case WEBKIT_CONTEXT_MENU_ACTION_BOLD:
     case WEBKIT_CONTEXT_MENU_ACTION_ITALIC:
@@ -70,6 +66,13 @@ bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enab
     case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
     case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
       return true;
+    // "Learn" adds the word to the user's own dictionary; "ignore" lasts for the session.
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+      return spell_checking_enabled;
     case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
       return dev_tools_enabled;
     default:
@@ -77,17 +80,18 @@ bool IsContextMenuActionKept(WebKitContextMenuAction action, bool dev_tools_enab
   }
 }
 
-void FilterContextMenu(WebKitContextMenu* menu, bool dev_tools_enabled) {
+void FilterContextMenu(WebKitContextMenu* menu, bool dev_tools_enabled,
+                       bool spell_checking_enabled) {
   std::vector<WebKitContextMenuItem*> dropped;
   for (GList* it = webkit_context_menu_get_items(menu); it != nullptr; it = it->next) {
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(it->data);
-    if (!IsContextMenuActionKept(webkit_context_menu_item_get_stock_action(item),
-                                 dev_tools_enabled)) {
+    if (!IsContextMenuActionKept(webkit_context_menu_item_get_stock_action(item), dev_tools_enabled,
+                                 spell_checking_enabled)) {
       dropped.push_back(item);
       continue;
     }
     if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item)) {
-      FilterContextMenu(submenu, dev_tools_enabled);
+      FilterContextMenu(submenu, dev_tools_enabled, spell_checking_enabled);
       if (webkit_context_menu_get_n_items(submenu) == 0) {
         dropped.push_back(item);
       }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "browser/environment.h"
@@ -16,6 +17,9 @@ class FakeEnvironment : public Environment {
 
   ResultCode CreateController(ControllerDone done) override;
   void SetRequestRules(const RequestRules& rules) override { request_rules.push_back(rules); }
+  void SetSpellCheckingLanguage(const std::string& language) override {
+    spell_checking_languages.push_back(language);
+  }
 
   // Finishes the oldest pending controller creation. With `with_web_view`
   // false the controller offers no web view. Returns the new controller
@@ -26,6 +30,7 @@ class FakeEnvironment : public Environment {
 
   ResultCode create_controller_result = kOk;  // returned by CreateController
   std::vector<RequestRules> request_rules;    // one entry per SetRequestRules call
+  std::vector<std::string> spell_checking_languages;  // one per SetSpellCheckingLanguage call
 
  private:
   std::shared_ptr<CallLog> log_;

@@ -262,17 +262,22 @@ TEST_F(WebViewStateTest, AppearanceIsSentOnlyAfterCreateAndOnlyWhenTheBrightness
   EXPECT_EQ(sent[0].arguments, Map({{"background", int64_t{0xFF0A1228}}, {"dark", true}}));
 }
 
-TEST_F(WebViewStateTest, FindBarTextsFollowTheLanguageOnceCreated) {
+TEST_F(WebViewStateTest, FindBarTextsAndTheLanguageFollowTheLanguageOnceCreated) {
   auto state = MakeState();
   state->applyTexts();
   Drain();
   EXPECT_TRUE(CommandsNamed("setFindBarTexts").empty());
+  EXPECT_TRUE(CommandsNamed("setLanguage").empty());
   Create(*state);
   state->applyTexts();
   language = "ar";
   state->applyTexts();
   state->applyTexts();
   Drain();
+  const auto languages = CommandsNamed("setLanguage");
+  ASSERT_EQ(languages.size(), 2u);
+  EXPECT_EQ(languages[0].arguments, Map({{"language", "en"}}));
+  EXPECT_EQ(languages[1].arguments, Map({{"language", "ar"}}));
   const auto sent = CommandsNamed("setFindBarTexts");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].arguments, Map({{"placeholder", "Find in page"},

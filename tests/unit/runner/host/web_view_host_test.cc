@@ -90,6 +90,7 @@ class PreparedBackend : public browser::Backend {
       return browser::kOk;
     }
     void SetRequestRules(const browser::RequestRules&) override {}
+    void SetSpellCheckingLanguage(const std::string&) override {}
 
    private:
     PreparedBackend& owner_;
@@ -202,7 +203,7 @@ TEST_F(WebViewHostTest, TheHandlerIsRegisteredAtConstructionAndRemovedAtDestruct
 TEST_F(WebViewHostTest, EveryCommandIsAnsweredWithSuccessBeforeAndAfterTheBrowserExists) {
   const Strings commands = {"load",       "reload",          "canGoBack",   "goBack",
                             "setCovered", "executeScript",   "postMessage", "setAppearance",
-                            "activate",   "setFindBarTexts", "showNotice"};
+                            "activate",   "setFindBarTexts", "showNotice",  "setLanguage"};
   for (bool ready : {false, true}) {
     if (ready) {
       Ready();
@@ -818,6 +819,32 @@ TEST_F(WebViewHostTest, FindBarTextsReachTheBrowserWhenItExistsAndAtOnceAfterwar
                                    "Next match", ""}));
   Call("setFindBarTexts", texts("Sayfada bul"));
   EXPECT_EQ(controller->find_bar_texts->placeholder, "Sayfada bul");
+}
+
+TEST_F(WebViewHostTest, TheLanguageReachesEachEnvironmentWhenItExistsAndAtOnceAfterwards) {
+  const auto language = [](EncodableValue value) { return EncodableValue(EncodableMap{{"language", value}}); };
+  Call("setLanguage", language("tr"));
+  Call("create", EncodableValue(CreateArguments()));
+  Call("setLanguage", language("ar"));
+  auto environment = backend_.CompleteEnvironment(browser::kOk);
+  ASSERT_TRUE(environment);
+  EXPECT_EQ(environment->spell_checking_languages, Strings{"ar"});
+  environment_ = environment;
+  controller_ = environment->CompleteController(browser::kOk);
+  ASSERT_TRUE(controller_);
+  Call("setLanguage", language("en"));
+  // A value that is not a string reads as empty, which checks nothing.
+  Call("setLanguage", language(int32_t{1}));
+  Call("setLanguage", EncodableValue());
+  EXPECT_EQ(environment->spell_checking_languages, (Strings{"ar", "en", "", ""}));
+
+  // A browser made anew checks in the language last sent.
+  Call("setLanguage", language("tr"));
+  Web()->RaiseProcessFailed(ProcessFailedKind::BrowserProcessExited);
+  Call("reload");
+  auto recreated = backend_.CompleteEnvironment(browser::kOk);
+  ASSERT_TRUE(recreated);
+  EXPECT_EQ(recreated->spell_checking_languages, Strings{"tr"});
 }
 
 TEST_F(WebViewHostTest, DownloadsAreReportedAndNoticesReachTheBrowser) {
