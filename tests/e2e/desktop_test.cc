@@ -157,6 +157,31 @@ TEST_F(DesktopTest, ASecondStartRaisesTheFirstWindowUnderAWindowManager) {
   SecondStartRaisesTheFirstWindow();
 }
 
+// Opened without the display's launch context, the browser gets no startup id, and a desktop
+// that prevents focus stealing opens the sign-in page behind the app.
+TEST_F(DesktopTest, TheBrowserIsStartedWithAStartupIdToComeForwardWith) {
+  TILVESEN_E2E_REQUIRE_APP();
+  // The home page sends the app to the bridge page, which asks for a sign-in as soon as it loads;
+  // it comes slowly, so that the user has pressed a key in the window first.
+  ASSERT_TRUE(SetScenario(
+      {{"faults",
+        {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"}, {"times", 1}},
+         {{"path", "/kopru"}, {"kind", "slow"}, {"delay_ms", 4000}, {"times", 1}}}}}));
+  ASSERT_TRUE(StartApp());
+  std::optional<std::string> window = VisibleWindow("Tilvesen");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(RunInside({"xdotool", "windowfocus", "--sync", *window}, 10s).ok());
+  ASSERT_TRUE(RunInside({"xdotool", "key", "shift"}, 10s).ok());
+  ASSERT_TRUE(BrowserLaunches().empty()) << "the sign-in came before the key";
+  ASSERT_TRUE(WaitUntil([&] { return !BrowserLaunches().empty(); }, 60s)) << app()->Output();
+  // GDK's X11 form, <program>-<pid>-<host>-<app>-<n>_TIME<the user's last action>: a time of its
+  // own, not 0, which would tell the window manager not to focus the browser.
+  EXPECT_THAT(BrowserLaunches().front(), ::testing::MatchesRegex(
+                                             "DESKTOP_STARTUP_ID=tilvesen-[0-9]+-.+-[0-9]+_TIME[1-9][0-9]* "
+                                             "XDG_ACTIVATION_TOKEN=.*"));
+  EXPECT_THAT(BrowserUrls(), ::testing::ElementsAre(::testing::StartsWith(hosts().Https("/giris/uygulama?"))));
+}
+
 void DesktopTest::WindowComesBackWhereItWasLeft(bool underWindowManager) {
   ASSERT_TRUE(StartApp());
   std::optional<std::string> window = VisibleWindow("Tilvesen");
