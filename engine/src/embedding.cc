@@ -44,8 +44,7 @@ WindowState StateOf(GtkWindow* window, bool shown) {
   }
   state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-  state.minimized =
-      (surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0) || !shown;
+  state.minimized = (surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0) || !shown;
   state.active = gtk_window_is_active(window);
   return state;
 }

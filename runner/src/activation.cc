@@ -103,8 +103,7 @@ void tilvesen_application_init(TilvesenApplication*) {}
 }  // namespace
 
 GtkApplication* NewApplication(const char* id, GApplicationFlags flags) {
-  return GTK_APPLICATION(
-      g_object_new(tilvesen_application_get_type(), "application-id", id, "flags", flags, nullptr));
+  return GTK_APPLICATION(g_object_new(tilvesen_application_get_type(), "application-id", id, "flags", flags, nullptr));
 }
 
 }  // namespace tilvesen::runner

@@ -163,10 +163,10 @@ TEST_F(DesktopTest, TheBrowserIsStartedWithAStartupIdToComeForwardWith) {
   TILVESEN_E2E_REQUIRE_APP();
   // The home page sends the app to the bridge page, which asks for a sign-in as soon as it loads;
   // it comes slowly, so that the user has pressed a key in the window first.
-  ASSERT_TRUE(SetScenario(
-      {{"faults",
-        {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"}, {"times", 1}},
-         {{"path", "/kopru"}, {"kind", "slow"}, {"delay_ms", 4000}, {"times", 1}}}}}));
+  ASSERT_TRUE(
+      SetScenario({{"faults",
+                    {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"}, {"times", 1}},
+                     {{"path", "/kopru"}, {"kind", "slow"}, {"delay_ms", 4000}, {"times", 1}}}}}));
   // Started with a token of its own, which is used up by its first window.
   ASSERT_TRUE(StartApp({}, {"XDG_ACTIVATION_TOKEN=the-apps-own-start_TIME99"}));
   std::optional<std::string> window = VisibleWindow("Tilvesen");
@@ -177,9 +177,9 @@ TEST_F(DesktopTest, TheBrowserIsStartedWithAStartupIdToComeForwardWith) {
   ASSERT_TRUE(WaitUntil([&] { return !BrowserLaunches().empty(); }, 60s)) << app()->Output();
   // GDK's X11 form, <program>-<pid>-<host>-<app>-<n>_TIME<the user's last action>: a time of its
   // own, not 0, which would tell the window manager not to focus the browser.
-  EXPECT_THAT(BrowserLaunches().front(), ::testing::MatchesRegex(
-                                             "DESKTOP_STARTUP_ID=tilvesen-[0-9]+-.+-[0-9]+_TIME[1-9][0-9]* "
-                                             "XDG_ACTIVATION_TOKEN="));
+  EXPECT_THAT(BrowserLaunches().front(),
+              ::testing::MatchesRegex("DESKTOP_STARTUP_ID=tilvesen-[0-9]+-.+-[0-9]+_TIME[1-9][0-9]* "
+                                      "XDG_ACTIVATION_TOKEN="));
   EXPECT_THAT(BrowserUrls(), ::testing::ElementsAre(::testing::StartsWith(hosts().Https("/giris/uygulama?"))));
 }
 
