@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "e2e/harness/e2e_test.h"
 
 namespace tilvesen::e2e {
@@ -97,6 +99,20 @@ TEST_F(WaylandTest, MinimisingTheWindowReleasesTheIdleInhibitionAndHidesTheBrows
       << ::testing::PrintToString(FileLines(calls));
   EXPECT_TRUE(WaitUntil([&] { return !BrowserShown(); }, 20s)) << AccessibleTree();
   Screenshot("minimised");
+  EXPECT_TRUE(app()->Running()) << app()->Output();
+}
+
+// The launch context under Wayland asks the compositor for an activation token where it offers
+// xdg-activation; weston 10 does not, so the browser gets none, and the link still opens.
+TEST_F(WaylandTest, LinksOpenInTheBrowserWhereTheCompositorGivesNoToken) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(SetScenario(
+      {{"faults",
+        {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"}, {"times", 1}}}}}));
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(WaitUntil([&] { return !BrowserLaunches().empty(); }, 60s)) << app()->Output();
+  EXPECT_EQ(BrowserLaunches().front(), "DESKTOP_STARTUP_ID= XDG_ACTIVATION_TOKEN=");
+  EXPECT_THAT(BrowserUrls(), ::testing::ElementsAre(::testing::StartsWith(hosts().Https("/giris/uygulama?"))));
   EXPECT_TRUE(app()->Running()) << app()->Output();
 }
 
