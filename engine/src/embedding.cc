@@ -1,11 +1,13 @@
 #include "engine/embedding.h"
 
 #include <dlfcn.h>
+#include <gdk/gdkwayland.h>
 #include <unistd.h>
 
 #include <climits>
 #include <optional>
 
+#include "engine/frame_delivery_watch.h"
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::engine {
@@ -34,14 +36,15 @@ std::string ResolveBundlePath(const std::string& path) {
 
 namespace {
 
-WindowState StateOf(GtkWindow* window) {
+// `shown` is what the compositor's frames say where the toolkit cannot tell minimised (Wayland).
+WindowState StateOf(GtkWindow* window, bool shown) {
   WindowState state;
   if (window == nullptr) {
     return state;
   }
   state.visible = gtk_widget_get_visible(GTK_WIDGET(window));
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
-  state.minimized = surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  state.minimized = (surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0) || !shown;
   state.active = gtk_window_is_active(window);
   return state;
 }
@@ -173,6 +176,10 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
     g_signal_connect(self->window_, "notify::is-active", G_CALLBACK(&EmbeddedApp::OnWindowChanged), self);
     g_signal_connect(self->window_, "notify::visible", G_CALLBACK(&EmbeddedApp::OnWindowChanged), self);
     g_signal_connect(self->window_, "window-state-event", G_CALLBACK(&EmbeddedApp::OnWindowStateEvent), self);
+    GdkWindow* surface = gtk_widget_get_window(toplevel);
+    if (surface != nullptr && GDK_IS_WAYLAND_WINDOW(surface) && gtk_widget_get_frame_clock(toplevel) != nullptr) {
+      self->WatchFrames(toplevel);
+    }
     self->ReportLifecycle();
   }
 
@@ -184,14 +191,74 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
     return FALSE;
   }
 
-  WindowState GetWindowState() const override { return StateOf(window_); }
+  // Wayland: minimised is judged from the compositor's frames (engine/frame_delivery_watch.h).
+  void WatchFrames(GtkWidget* toplevel) {
+    frameClock_ = RefObject(gtk_widget_get_frame_clock(toplevel));
+    g_signal_connect(frameClock_.get(), "after-paint", G_CALLBACK(&EmbeddedApp::OnAfterPaint), this);
+    g_signal_connect(toplevel, "map", G_CALLBACK(&EmbeddedApp::OnWindowMapChanged), this);
+    g_signal_connect(toplevel, "unmap", G_CALLBACK(&EmbeddedApp::OnWindowMapChanged), this);
+    frameWatch_ = std::make_unique<FrameDeliveryWatch>(FrameDeliveryWatch::Actions{
+        .draw =
+            [this] {
+              // One pixel: GTK commits the frame that draws it and asks for its callback.
+              GdkWindow* surface = window_ != nullptr ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+              if (surface != nullptr) {
+                const GdkRectangle pixel{gdk_window_get_width(surface) / 2, gdk_window_get_height(surface) / 2, 1, 1};
+                gdk_window_invalidate_rect(surface, &pixel, FALSE);
+              }
+            },
+        .requestFrame = [this] { gdk_frame_clock_request_phase(frameClock_.get(), GDK_FRAME_CLOCK_PHASE_AFTER_PAINT); },
+        .shownChanged = [this](bool) { ReportLifecycle(); },
+    });
+  }
+
+  static void OnAfterPaint(GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<EmbeddedApp*>(data);
+    self->frameWatch_->OnFrame(FrameDeliveryWatch::Clock::now());
+  }
+  static void OnWindowMapChanged(GtkWidget*, gpointer data) { static_cast<EmbeddedApp*>(data)->ReportLifecycle(); }
+  static gboolean OnFrameTimer(gpointer data) {
+    static_cast<EmbeddedApp*>(data)->frameWatch_->OnTimer(FrameDeliveryWatch::Clock::now());
+    return G_SOURCE_CONTINUE;
+  }
+
+  // A window with the keyboard is shown, whatever its frames do; one that is not mapped is not
+  // minimised but hidden, which its visibility says.
+  void UpdateFrameWatch() {
+    if (!frameWatch_) {
+      return;
+    }
+    const bool watch =
+        window_ != nullptr && gtk_widget_get_mapped(GTK_WIDGET(window_)) && !gtk_window_is_active(window_);
+    if (watch == frameWatch_->Watching()) {
+      return;
+    }
+    if (watch) {
+      frameTimer_ = g_timeout_add(FrameDeliveryWatch::kProbeInterval.count() / 2, &EmbeddedApp::OnFrameTimer, this);
+      frameWatch_->Start(FrameDeliveryWatch::Clock::now());
+    } else {
+      g_source_remove(frameTimer_);
+      frameTimer_ = 0;
+      frameWatch_->Stop();
+    }
+  }
+
+  bool Shown() const { return !frameWatch_ || frameWatch_->Shown(); }
+
+  WindowState GetWindowState() const override { return StateOf(window_, Shown()); }
 
   void SetWindowStateHandler(std::function<void(const WindowState&)> handler) override {
     windowState_ = std::move(handler);
   }
 
   void ReportLifecycle() {
-    const WindowState window = StateOf(window_);
+    if (reporting_) {
+      return;
+    }
+    reporting_ = true;
+    UpdateFrameWatch();
+    reporting_ = false;
+    const WindowState window = StateOf(window_, Shown());
     if (window != lastWindow_) {
       lastWindow_ = window;
       if (windowState_) {
@@ -209,6 +276,15 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   }
 
   void DisconnectWindow() {
+    if (frameTimer_ != 0) {
+      g_source_remove(frameTimer_);
+      frameTimer_ = 0;
+    }
+    if (frameClock_) {
+      g_signal_handlers_disconnect_by_data(frameClock_.get(), this);
+      frameClock_.reset();
+    }
+    frameWatch_.reset();
     if (window_ != nullptr) {
       g_signal_handlers_disconnect_by_data(window_, this);
       window_ = nullptr;
@@ -228,6 +304,10 @@ class EmbeddedApp final : public ViewController, public Engine, public AppContex
   WindowState lastWindow_;
   std::function<void()> shutdown_;
   GtkWindow* window_ = nullptr;
+  GObjectPtr<GdkFrameClock> frameClock_;
+  std::unique_ptr<FrameDeliveryWatch> frameWatch_;
+  guint frameTimer_ = 0;
+  bool reporting_ = false;
 };
 
 }  // namespace

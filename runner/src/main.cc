@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "src/activation.h"
 #include "src/arguments.h"
 #include "engine/embedding.h"
 #include "engine/gobject_ptr.h"
@@ -27,7 +28,9 @@ void OnActivate(GtkApplication* application, gpointer data) {
   auto* runner = static_cast<Runner*>(data);
   if (runner->window) {
     // A second start, or the desktop activating the app: bring back the window there is. One the
-    // app has not drawn yet shows itself after its first frame.
+    // app has not drawn yet shows itself after its first frame. GTK raises it with the startup id
+    // or token that came with the activation (X11: its time; Wayland: xdg-activation), and
+    // without one leaves the desktop to decide, which may say the app "is ready" instead.
     if (runner->window->Handle() != nullptr && gtk_widget_get_visible(GTK_WIDGET(runner->window->Handle()))) {
       runner->window->Restore();
       runner->window->BringToFront();
@@ -58,14 +61,16 @@ gboolean OnTerminate(gpointer data) {
 
 int main(int argc, char** argv) {
   tilvesen::runner::ApplyRendererChoice();
+  tilvesen::runner::AdoptActivationToken();
   Runner runner;
   runner.project = tilvesen::engine::ProjectDescription::FromDataFolder("data");
   runner.project.entrypointArguments = tilvesen::runner::ConvertArguments(argc, argv);
 
-  // One instance per session: a second start activates the first (which raises its window) and
-  // ends with 0. Without a session bus each start runs on its own.
+  // One instance per session: a second start activates the first (which raises its window with
+  // the second's startup id or token) and ends with 0. Without a session bus each start runs on
+  // its own.
   tilvesen::engine::GObjectPtr<GtkApplication> application(
-      gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
+      tilvesen::runner::NewApplication(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(application.get(), "activate", G_CALLBACK(&OnActivate), &runner);
   gtk_window_set_default_icon_name(kApplicationId);
   guint terminate = g_unix_signal_add(SIGTERM, &OnTerminate, application.get());

@@ -157,6 +157,60 @@ TEST_F(DesktopTest, ASecondStartRaisesTheFirstWindowUnderAWindowManager) {
   SecondStartRaisesTheFirstWindow();
 }
 
+// Opened without the display's launch context, the browser gets no startup id, and a desktop
+// that prevents focus stealing opens the sign-in page behind the app.
+TEST_F(DesktopTest, TheBrowserIsStartedWithAStartupIdToComeForwardWith) {
+  TILVESEN_E2E_REQUIRE_APP();
+  // The home page sends the app to the bridge page, which asks for a sign-in as soon as it loads;
+  // it comes slowly, so that the user has pressed a key in the window first.
+  ASSERT_TRUE(
+      SetScenario({{"faults",
+                    {{{"path", "/"}, {"kind", "redirect"}, {"location", "/kopru?handler=googleSignIn"}, {"times", 1}},
+                     {{"path", "/kopru"}, {"kind", "slow"}, {"delay_ms", 4000}, {"times", 1}}}}}));
+  // Started with a token of its own, which is used up by its first window.
+  ASSERT_TRUE(StartApp({}, {"XDG_ACTIVATION_TOKEN=the-apps-own-start_TIME99"}));
+  std::optional<std::string> window = VisibleWindow("Tilvesen");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(RunInside({"xdotool", "windowfocus", "--sync", *window}, 10s).ok());
+  ASSERT_TRUE(RunInside({"xdotool", "key", "shift"}, 10s).ok());
+  ASSERT_TRUE(BrowserLaunches().empty()) << "the sign-in came before the key";
+  ASSERT_TRUE(WaitUntil([&] { return !BrowserLaunches().empty(); }, 60s)) << app()->Output();
+  // GDK's X11 form, <program>-<pid>-<host>-<app>-<n>_TIME<the user's last action>: a time of its
+  // own, not 0, which would tell the window manager not to focus the browser.
+  EXPECT_THAT(BrowserLaunches().front(),
+              ::testing::MatchesRegex("DESKTOP_STARTUP_ID=tilvesen-[0-9]+-.+-[0-9]+_TIME[1-9][0-9]* "
+                                      "XDG_ACTIVATION_TOKEN="));
+  EXPECT_THAT(BrowserUrls(), ::testing::ElementsAre(::testing::StartsWith(hosts().Https("/giris/uygulama?"))));
+}
+
+// Some Wayland launchers give a second start only XDG_ACTIVATION_TOKEN, and a desktop activating
+// the app over D-Bus may send only an "activation-token"; GTK 3 knows neither. The window is
+// raised with it all the same (under X11 GDK reads the time out of it; GDK asks the window
+// manager only where there is one), and the launch's startup notice ends.
+TEST_F(DesktopTest, AnActivationThatCarriesOnlyATokenRaisesTheWindowWithIt) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(StartWindowManager());
+  std::unique_ptr<InsideProcess> probe = StartInside({TILVESEN_E2E_STARTUP_PROBE}, "startup-probe");
+  ASSERT_TRUE(probe);
+  ASSERT_TRUE(WaitUntil([&] { return probe->Output().starts_with("ready\n"); }, 10s)) << probe->Output();
+  ASSERT_TRUE(StartApp());
+  ASSERT_TRUE(VisibleWindow("Tilvesen"));
+
+  RunResult second = RunInside({AppPath().string()}, 30s, {"XDG_ACTIVATION_TOKEN=launcher-7_TIME4242"});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_TRUE(WaitUntil([&] { return probe->Output().find(" time=4242\n") != std::string::npos; }, 10s))
+      << probe->Output();
+
+  RunResult activated = RunInside({"gdbus", "call", "--session", "--dest", "com.tessaro.Tilvesen", "--object-path",
+                                   "/com/tessaro/Tilvesen", "--method", "org.freedesktop.Application.Activate",
+                                   "{'activation-token': <'launcher-8_TIME4343'>}"});
+  EXPECT_TRUE(activated.ok()) << activated.err;
+  EXPECT_TRUE(WaitUntil([&] { return probe->Output().find(" time=4343\n") != std::string::npos; }, 10s))
+      << probe->Output();
+  EXPECT_THAT(probe->Output(), ::testing::HasSubstr("startup remove: ID=\"launcher-8_TIME4343\"\n"));
+  EXPECT_TRUE(app()->Running());
+}
+
 void DesktopTest::WindowComesBackWhereItWasLeft(bool underWindowManager) {
   ASSERT_TRUE(StartApp());
   std::optional<std::string> window = VisibleWindow("Tilvesen");

@@ -295,6 +295,10 @@ bool E2eTest::WaitForBrowserUrl(std::string_view url, std::chrono::milliseconds 
       bound);
 }
 
+std::vector<std::string> E2eTest::BrowserLaunches() const {
+  return ReadLines(sandbox_->workdir() / "browser-launch.log");
+}
+
 std::vector<std::string> E2eTest::BrowserFollowed() const {
   return ReadLines(sandbox_->workdir() / "browser-follow.log");
 }

@@ -96,6 +96,9 @@ class E2eTest : public ::testing::Test {
   // Every URL handed to the default browser, in order.
   std::vector<std::string> BrowserUrls() const;
   bool WaitForBrowserUrl(std::string_view url, std::chrono::milliseconds bound);
+  // For each start of the default browser, what it got to come forward with:
+  // "DESKTOP_STARTUP_ID=<id> XDG_ACTIVATION_TOKEN=<token>".
+  std::vector<std::string> BrowserLaunches() const;
   // For each sign-in page the browser followed: "<status> <final URL>".
   std::vector<std::string> BrowserFollowed() const;
 
