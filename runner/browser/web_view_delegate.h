@@ -19,7 +19,8 @@ class WebViewDelegate {
   // Frames below the top document only: a frame's document (and its redirect steps), including
   // data: documents, which need no request. about:blank and about:srcdoc are not asked about.
   virtual void OnFrameNavigationStarting(NavigationStartingArgs& args) = 0;
-  // window.open and target=_blank from any frame. No second window is ever opened.
+  // window.open and target=_blank (links and forms) from any frame, once each (an engine may
+  // refuse one that no user's action started, without asking). No second window is ever opened.
   virtual void OnNewWindowRequested(NewWindowRequestedArgs& args) = 0;
   // Any frame; the request names no frame, so `uri` is the top document's.
   virtual void OnPermissionRequested(PermissionRequestedArgs& args) = 0;

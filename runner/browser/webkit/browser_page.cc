@@ -103,6 +103,7 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
   });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
@@ -228,14 +229,24 @@ gboolean BrowserPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
   return FALSE;
 }
 
+// The engine asks for a new window in one of two ways (observed on 2.50): a link or form with a
+// target that names no frame comes here first, and only if this decision lets it through does it
+// reach "create"; window.open goes to "create" alone. Refused here, each request is asked once.
 gboolean BrowserPage::DecideNewWindow(WebKitNavigationPolicyDecision* decision) {
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(decision);
-  // No second window is ever opened; the delegate decides what happens instead.
-  NewWindowRequestedArgs args{RequestUri(webkit_navigation_action_get_request(action))};
-  Raise([&] { events_.NewWindowRequested(args); });
+  AskNewWindow(webkit_navigation_policy_decision_get_navigation_action(decision));
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   return TRUE;
+}
+
+GtkWidget* BrowserPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  static_cast<BrowserPage*>(data)->AskNewWindow(action);
+  return nullptr;  // no view: the engine opens nothing
+}
+
+// No second window is ever opened; the delegate decides what happens instead.
+void BrowserPage::AskNewWindow(WebKitNavigationAction* action) {
+  NewWindowRequestedArgs args{RequestUri(webkit_navigation_action_get_request(action))};
+  Raise([&] { events_.NewWindowRequested(args); });
 }
 
 // The decision names no frame. A redirect step names its own (the engine's fetch destination)
