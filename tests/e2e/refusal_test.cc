@@ -184,6 +184,42 @@ TEST_F(RefusalTest, NewWindowsOpenHereOrOutsideOnce) {
   EXPECT_TRUE(RequestsTo(hosts().foreign).empty()) << RequestsTo(hosts().foreign).front().dump();
 }
 
+// Documents that need no request (the request guard never sees them): asked for by the page, none
+// replaces it, none is reported as started and none as loaded.
+TEST_F(RefusalTest, DocumentsWithoutARequestNeverReplaceThePage) {
+  ASSERT_TRUE(StartRunner());
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(WaitForLoad(hosts().Https("/"), mark));
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"about:blank", "location = 'about:blank';"},
+      {"about:blank from a link",
+       "var a = document.createElement('a'); a.href = 'about:blank#top'; document.body.appendChild(a); a.click();"},
+      {"data:", "location = 'data:text/html,<p>veri</p>';"},
+      {"blob:", "location = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}));"},
+      {"view-source:", "location = 'view-source:' + location.href;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenLinks());
+    const std::size_t before = Mark();
+    ASSERT_TRUE(Script(c.script));
+    ASSERT_TRUE(Script("setTimeout(function () { window.chrome.webview.postMessage('later'); }, 300);"));
+    EXPECT_TRUE(WaitForEvent(IsEvent("webMessage"), 20s, before)) << Log(before);
+    EXPECT_TRUE(PageIs(hosts().Https("/baglantilar")));
+    EXPECT_TRUE(EventsSince(before, IsEvent("loadStarted")).empty()) << Log(before);
+    EXPECT_TRUE(EventsSince(before, IsEvent("loadFinished", [](const json& args) {
+                  return args.value("success", false);
+                })).empty())
+        << Log(before);
+    EXPECT_TRUE(EventsSince(before, IsEvent("openExternal")).empty()) << Log(before);
+  }
+  Screenshot("page-kept");
+}
+
 TEST_F(RefusalTest, FramesFromElsewhereMakeNoRequestAndAllowedFramesLoad) {
   ASSERT_TRUE(StartRunner());
   const std::size_t mark = Mark();
