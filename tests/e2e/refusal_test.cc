@@ -96,6 +96,130 @@ TEST_F(RefusalTest, TopLevelWaysToAnotherHostAreHandedOutWithoutARequest) {
   EXPECT_EQ(requests.back().value("scheme", std::string()), "https");
 }
 
+// A page's new windows open nowhere but here or outside: a main-host page in the same view, another
+// host and mail in the default browser, a local file not at all; each once. The page's script runs
+// as a user's action, as a click does.
+TEST_F(RefusalTest, NewWindowsOpenHereOrOutsideOnce) {
+  ASSERT_TRUE(StartRunner());
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(WaitForLoad(hosts().Https("/"), mark));
+
+  struct Source {
+    std::string name;
+    std::string (*script)(const std::string& target);
+    std::string mailSuffix;  // what the engine adds to a mail address: a posted form's body
+  };
+  const std::vector<Source> sources{
+      {"window.open from a click handler",
+       [](const std::string& t) {
+         return "var b = document.createElement('button'); b.onclick = function () { window.open(" + json(t).dump() +
+                "); }; document.body.appendChild(b); b.click();";
+       },
+       ""},
+      {"window.open from a timer the click set",
+       [](const std::string& t) {
+         return "var b = document.createElement('button'); b.onclick = function () { setTimeout(function () {"
+                " window.open(" + json(t).dump() + "); }, 100); }; document.body.appendChild(b); b.click();";
+       },
+       ""},
+      {"a link with target=_blank",
+       [](const std::string& t) {
+         return "var a = document.createElement('a'); a.target = '_blank'; a.href = " + json(t).dump() +
+                "; document.body.appendChild(a); a.click();";
+       },
+       ""},
+      {"a form with target=_blank",
+       [](const std::string& t) {
+         return "var f = document.createElement('form'); f.target = '_blank'; f.method = 'post'; f.action = " +
+                json(t).dump() + "; document.body.appendChild(f); f.submit();";
+       },
+       "?body="},
+  };
+  const std::string file = "file:///etc/hostname";
+  std::vector<std::string> handedOut;
+  std::size_t opened = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Source& source = sources[i];
+    const std::string n = std::to_string(i);
+    const std::string here = hosts().Https("/gorunum?pencere=" + n);
+    const std::string other = "https://" + hosts().foreign + "/pencere-" + n;
+    const std::string mail = "mailto:pencere-" + n + "@" + hosts().main;
+    for (const std::string& target : {here, other, mail, file}) {
+      SCOPED_TRACE(source.name + " to " + target);
+      ASSERT_TRUE(OpenLinks());
+      const std::size_t before = Mark();
+      ASSERT_TRUE(Script(source.script(target)));
+      if (target == here) {
+        std::optional<json> finished = WaitForLoad(here, before);
+        ASSERT_TRUE(finished);
+        EXPECT_TRUE(finished->value("success", false)) << Log(before);
+        ++opened;
+        continue;
+      }
+      if (target != file) {
+        const std::string url = target == mail ? mail + source.mailSuffix : target;
+        EXPECT_TRUE(WaitForEvent(IsEvent("openExternal", WithUrl(url)), 20s, before)) << Log(before);
+        handedOut.push_back(url);
+      }
+      // The timer has run by then.
+      ASSERT_TRUE(Script("setTimeout(function () { window.chrome.webview.postMessage('later'); }, 300);"));
+      ASSERT_TRUE(WaitForEvent(IsEvent("webMessage"), 20s, before));
+      EXPECT_TRUE(EventsSince(before, IsEvent("loadStarted")).empty()) << Log(before);
+      EXPECT_TRUE(PageIs(hosts().Https("/baglantilar")));
+    }
+  }
+  // Each once: a late second hand-out or load would show here, after a marker behind them all.
+  ASSERT_TRUE(PostMarker("after-the-windows"));
+  std::this_thread::sleep_for(1s);
+  for (const std::string& url : handedOut) {
+    EXPECT_EQ(EventsSince(mark, IsEvent("openExternal", WithUrl(url))).size(), 1u) << url;
+  }
+  EXPECT_EQ(EventsSince(mark, IsEvent("openExternal")).size(), handedOut.size()) << Log(mark);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::string here = hosts().Https("/gorunum?pencere=" + std::to_string(i));
+    EXPECT_EQ(EventsSince(mark, IsEvent("loadStarted", WithUrl(here))).size(), 1u) << here;
+  }
+  EXPECT_EQ(opened, sources.size());
+  EXPECT_TRUE(RequestsTo(hosts().foreign).empty()) << RequestsTo(hosts().foreign).front().dump();
+}
+
+// Documents that need no request (the request guard never sees them): asked for by the page, none
+// replaces it, none is reported as started and none as loaded.
+TEST_F(RefusalTest, DocumentsWithoutARequestNeverReplaceThePage) {
+  ASSERT_TRUE(StartRunner());
+  const std::size_t mark = Mark();
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(WaitForLoad(hosts().Https("/"), mark));
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"about:blank", "location = 'about:blank';"},
+      {"about:blank from a link",
+       "var a = document.createElement('a'); a.href = 'about:blank#top'; document.body.appendChild(a); a.click();"},
+      {"data:", "location = 'data:text/html,<p>veri</p>';"},
+      {"blob:", "location = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}));"},
+      {"view-source:", "location = 'view-source:' + location.href;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenLinks());
+    const std::size_t before = Mark();
+    ASSERT_TRUE(Script(c.script));
+    ASSERT_TRUE(Script("setTimeout(function () { window.chrome.webview.postMessage('later'); }, 300);"));
+    EXPECT_TRUE(WaitForEvent(IsEvent("webMessage"), 20s, before)) << Log(before);
+    EXPECT_TRUE(PageIs(hosts().Https("/baglantilar")));
+    EXPECT_TRUE(EventsSince(before, IsEvent("loadStarted")).empty()) << Log(before);
+    EXPECT_TRUE(EventsSince(before, IsEvent("loadFinished", [](const json& args) {
+                  return args.value("success", false);
+                })).empty())
+        << Log(before);
+    EXPECT_TRUE(EventsSince(before, IsEvent("openExternal")).empty()) << Log(before);
+  }
+  Screenshot("page-kept");
+}
+
 TEST_F(RefusalTest, FramesFromElsewhereMakeNoRequestAndAllowedFramesLoad) {
   ASSERT_TRUE(StartRunner());
   const std::size_t mark = Mark();

@@ -32,6 +32,12 @@ bool IsFrameDestination(const std::string& destination) {
          destination == "embed";
 }
 
+// A document the engine shows without a request: the request guard never sees it, and it
+// commits before the load names its address. about:srcdoc is for frames only.
+bool IsAboutDocument(const std::string& uri) {
+  return g_ascii_strncasecmp(uri.c_str(), "about:", 6) == 0 && uri != "about:srcdoc";
+}
+
 // A successful top document marked as an attachment, or of a type the engine cannot show.
 bool IsDownload(WebKitResponsePolicyDecision* decision) {
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
@@ -103,6 +109,7 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
   });
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), this);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
@@ -149,7 +156,11 @@ void BrowserPage::Navigate(const std::string& uri) {
       Raise([this] { events_.LoadFailed(WebErrorStatus::OperationCanceled); });
     }
     NavigationStartingArgs args{uri};
-    Raise([&] { events_.NavigationStarting(args); });
+    if (IsAboutDocument(uri)) {
+      args.cancel = true;  // the decision would refuse it (DecideNavigation)
+    } else {
+      Raise([&] { events_.NavigationStarting(args); });
+    }
     if (args.cancel) {
       commands_.RunFirst(
           [this] { Raise([this] { events_.LoadFailed(WebErrorStatus::OperationCanceled); }); });
@@ -228,28 +239,48 @@ gboolean BrowserPage::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decis
   return FALSE;
 }
 
+// The engine asks for a new window in one of two ways (observed on 2.50): a link or form with a
+// target that names no frame comes here first, and only if this decision lets it through does it
+// reach "create"; window.open goes to "create" alone. Refused here, each request is asked once.
 gboolean BrowserPage::DecideNewWindow(WebKitNavigationPolicyDecision* decision) {
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(decision);
-  // No second window is ever opened; the delegate decides what happens instead.
-  NewWindowRequestedArgs args{RequestUri(webkit_navigation_action_get_request(action))};
-  Raise([&] { events_.NewWindowRequested(args); });
+  AskNewWindow(webkit_navigation_policy_decision_get_navigation_action(decision));
   webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
   return TRUE;
+}
+
+GtkWidget* BrowserPage::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  static_cast<BrowserPage*>(data)->AskNewWindow(action);
+  return nullptr;  // no view: the engine opens nothing
+}
+
+// No second window is ever opened; the delegate decides what happens instead.
+void BrowserPage::AskNewWindow(WebKitNavigationAction* action) {
+  NewWindowRequestedArgs args{RequestUri(webkit_navigation_action_get_request(action))};
+  Raise([&] { events_.NewWindowRequested(args); });
 }
 
 // The decision names no frame. A redirect step names its own (the engine's fetch destination)
 // and is judged here, before the redirected request; every other navigation is judged by the
 // request guard before its request, and asked about once the engine names its frame: the main
 // resource starting, a refusal, or a frame's response.
+//
+// An about: document is refused here and nobody is asked: the top document never is one. Works
+// around the decision naming no frame (observed on 2.50: `location = 'about:blank'` made no
+// request and replaced the page before its commit named it), so a frame's navigation to one is
+// refused too: the frame keeps its document, and a new frame has that empty document from the
+// start. Can go when the decision names its frame.
 gboolean BrowserPage::DecideNavigation(WebKitNavigationPolicyDecision* decision) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string uri = RequestUri(request);
+  if (IsAboutDocument(uri)) {
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
+  }
   if (!webkit_navigation_action_is_redirect(action)) {
     return FALSE;
   }
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const std::string uri = RequestUri(request);
   const std::string destination = FetchDestination(request);
   bool allowed = true;
   if (destination == "document") {

@@ -63,6 +63,7 @@ class BrowserPage final : public WebView {
  private:
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer self);
   static void OnResourceLoadStarted(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*,
@@ -81,6 +82,7 @@ class BrowserPage final : public WebView {
 
   gboolean DecideNavigation(WebKitNavigationPolicyDecision* decision);
   gboolean DecideNewWindow(WebKitNavigationPolicyDecision* decision);
+  void AskNewWindow(WebKitNavigationAction* action);
   gboolean DecideResponse(WebKitResponsePolicyDecision* decision);
   bool AskMain(const std::string& uri);
   bool AskFrame(const std::string& uri);

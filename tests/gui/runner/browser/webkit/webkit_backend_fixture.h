@@ -99,7 +99,9 @@ class WebKitBackendTest : public ::testing::Test,
       args.cancel = true;
     }
   }
-  void OnNewWindowRequested(NewWindowRequestedArgs&) override {}
+  void OnNewWindowRequested(NewWindowRequestedArgs& args) override {
+    new_windows_.push_back(args.uri);
+  }
   void OnPermissionRequested(PermissionRequestedArgs&) override {}
   void OnMoveFocusRequested(MoveFocusRequestedArgs& args) override {
     if (focus_leaving_) {
@@ -262,6 +264,7 @@ class WebKitBackendTest : public ::testing::Test,
   std::function<bool(const std::string&)> cancel_frame_;
   std::vector<std::string> main_starts_;
   std::vector<std::string> frame_starts_;
+  std::vector<std::string> new_windows_;
   std::function<void(MoveFocusRequestedArgs&)> focus_leaving_;
   std::vector<Completion> completions_;
   std::vector<WebMessageReceivedArgs> messages_;

@@ -149,6 +149,68 @@ TEST_F(WebKitBackendTest, RedirectStepsAreJudgedAsMainFrame) {
   EXPECT_EQ(std::count(requests_.begin(), requests_.end(), "/landed"), 0);
 }
 
+// An about: document makes no request, so nothing but the engine's decision can keep it from
+// replacing the page: whatever asks for one, the page stays, and nothing is reported.
+TEST_F(WebKitBackendTest, NoWayToAnAboutDocumentReplacesThePage) {
+  pages_["/page"] = {200, "<html><body>page<iframe src='/frame'></iframe></body></html>"};
+  pages_["/frame"] = {200, "frame"};
+  const std::string page = Url("/page");
+  web_view_->Navigate(page);
+  ASSERT_TRUE(WaitForCompletions(1));
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"location", "location = 'about:blank';"},
+      {"link", "const a = document.createElement('a'); a.href = 'about:blank#top';"
+               "document.body.appendChild(a); a.click();"},
+      {"meta refresh", "const m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+                       "m.content = '0;url=about:blank?x'; document.head.appendChild(m);"},
+      {"window.open into itself", "window.open('about:blank', '_self');"},
+      {"a frame moving the top", "frames[0].eval(\"top.location = 'about:blank'\");"},
+      {"capitals", "location = 'ABOUT:BLANK';"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t messages = messages_.size();
+    const std::size_t completions = completions_.size();
+    web_view_->ExecuteScript(std::string("{") + c.script + "}");
+    web_view_->ExecuteScript("setTimeout(() => window.chrome.webview.postMessage(location.href), 300);");
+    ASSERT_TRUE(RunUntil([&] { return messages_.size() > messages; }));
+    EXPECT_EQ(messages_.back().json, "\"" + page + "\"");
+    EXPECT_EQ(web_view_->Source(), page);
+    EXPECT_EQ(completions_.size(), completions);
+  }
+  // Handed one, the view ends the load as refused.
+  web_view_->Navigate("about:blank");
+  ASSERT_TRUE(WaitForCompletions(2));
+  EXPECT_FALSE(completions_[1].is_success);
+  EXPECT_EQ(completions_[1].web_error_status, WebErrorStatus::OperationCanceled);
+  EXPECT_EQ(web_view_->Source(), page);
+  EXPECT_EQ(main_starts_, std::vector<std::string>{page});
+}
+
+// The refusal above cannot tell frames from the top document; a new frame still gets its empty
+// document (it has it from the start), and srcdoc frames load.
+TEST_F(WebKitBackendTest, NewFramesStillOpenTheirEmptyDocuments) {
+  pages_["/page"] = {200, "<html><body>page</body></html>"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  web_view_->ExecuteScript(
+      "{ const frames = [document.createElement('iframe'), document.createElement('iframe'),"
+      "    document.createElement('iframe')];"
+      "  frames[1].src = 'about:blank'; frames[2].srcdoc = '<p>from srcdoc</p>';"
+      "  const loads = frames.map((f) => {"
+      "    const loaded = new Promise((done) => f.addEventListener('load', done, {once: true}));"
+      "    document.body.appendChild(f); return loaded; });"
+      "  Promise.all(loads).then(() => {"
+      "    frames[1].contentDocument.body.textContent = 'written';"
+      "    window.chrome.webview.postMessage(frames.map((f) =>"
+      "      f.contentDocument.URL + ' ' + f.contentDocument.body.textContent).join('|')); }); }");
+  ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }));
+  EXPECT_EQ(messages_[0].json, "\"about:blank |about:blank written|about:srcdoc from srcdoc\"");
+}
+
 TEST_F(WebKitBackendTest, TopFrameMessageArrivesWithTheTopDocumentAddress) {
   pages_["/top"] = {200, "<html><body><script>"
                          "window.chrome.webview.postMessage({hello: 'world'});"
