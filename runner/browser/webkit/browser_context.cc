@@ -119,10 +119,27 @@ void BrowserContext::SetRules(const RequestRules& rules) {
 }
 
 void BrowserContext::SetSpellCheckingLanguage(const std::string& language) {
-  CheckSpellingWith(context_.get(), SpellCheckingDictionaryFor(language));
+  spell_checking_language_ = language;
+  if (page_loaded_ && spell_checking_idle_ == 0) {
+    OnSpellCheckingIdle(this);
+  }
 }
 
-BrowserContext::~BrowserContext() { listeners_.clear(); }
+gboolean BrowserContext::OnSpellCheckingIdle(gpointer data) {
+  auto* self = static_cast<BrowserContext*>(data);
+  self->spell_checking_idle_ = 0;
+  if (self->spell_checking_language_) {
+    CheckSpellingWith(self->context_.get(), SpellCheckingDictionaryFor(*self->spell_checking_language_));
+  }
+  return G_SOURCE_REMOVE;
+}
+
+BrowserContext::~BrowserContext() {
+  if (spell_checking_idle_ != 0) {
+    g_source_remove(spell_checking_idle_);
+  }
+  listeners_.clear();
+}
 
 void BrowserContext::Listen(WebKitWebView* view, RefusalListener listener) {
   if (listeners_.find(view) == listeners_.end()) {
@@ -139,8 +156,14 @@ void BrowserContext::StopListening(WebKitWebView* view) {
 }
 
 // Whatever a view loads may go into the disk cache.
-void BrowserContext::OnViewLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self) {
-  static_cast<BrowserContext*>(self)->disk_cache_absent_ = false;
+void BrowserContext::OnViewLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<BrowserContext*>(data);
+  self->disk_cache_absent_ = false;
+  if (event == WEBKIT_LOAD_FINISHED && !self->page_loaded_) {
+    self->page_loaded_ = true;
+    // After the page's first frames.
+    self->spell_checking_idle_ = g_idle_add_full(G_PRIORITY_LOW, OnSpellCheckingIdle, self, nullptr);
+  }
 }
 
 void BrowserContext::OnRefusedRequest(WebKitURISchemeRequest* request, gpointer data) {

@@ -58,6 +58,7 @@ class BrowserContext {
  private:
   static void OnRefusedRequest(WebKitURISchemeRequest* request, gpointer self);
   static void OnViewLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean OnSpellCheckingIdle(gpointer self);
 
   engine::GObjectPtr<WebKitWebsiteDataManager> manager_;
   engine::GObjectPtr<WebKitWebContext> context_;
@@ -65,6 +66,11 @@ class BrowserContext {
   std::optional<RequestRules> rules_;
   std::map<WebKitWebView*, RefusalListener> listeners_;
   bool disk_cache_absent_ = false;
+  // Loading a dictionary takes the window's thread for up to 0.2 s (Turkish): not before the first
+  // page has loaded, so that it never delays a start.
+  std::optional<std::string> spell_checking_language_;
+  bool page_loaded_ = false;
+  guint spell_checking_idle_ = 0;
 };
 
 }  // namespace tilvesen::browser

@@ -187,5 +187,26 @@ TEST_F(SpellCheckingTest, ALanguageWithoutADictionaryChecksNothing) {
   }
 }
 
+// A dictionary takes the window's thread for a while (Turkish: 0.2 s): it is loaded once the first
+// page has, never on the way to it.
+TEST_F(WebKitBackendTest, TheDictionaryIsLoadedOnlyOnceTheFirstPageHasLoaded) {
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  WebKitWebContext* context = webkit_web_view_get_context(controller->page()->widget());
+  const auto languages = [&] {
+    const gchar* const* kept = webkit_web_context_get_spell_checking_languages(context);
+    return kept != nullptr && kept[0] != nullptr ? std::string(kept[0]) : std::string();
+  };
+  environment_->SetSpellCheckingLanguage("tr");
+  RunUntil([] { return false; }, 200);
+  EXPECT_EQ(languages(), "");
+  pages_["/page"] = {200, "<html><body><textarea></textarea></body></html>"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_TRUE(RunUntil([&] { return languages() == "tr_TR"; })) << languages();
+  // Later changes apply at once.
+  environment_->SetSpellCheckingLanguage("en");
+  EXPECT_EQ(languages(), "en_US");
+}
+
 }  // namespace
 }  // namespace tilvesen::browser
