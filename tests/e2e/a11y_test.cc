@@ -187,10 +187,8 @@ TEST_F(A11yTest, AStatusScreenIsReadWhenItAppears) {
       << SpokenText() << app()->Output();
 }
 
-// Not yet: while the page is shown the notices go to its live region, which the page shows (see
-// HomeTest.NoticeReachesThePagesLiveRegion) but Orca 43 does not speak: its script for WebKit
-// content has no live-region support at all.
-TEST_F(A11yTest, DISABLED_ConnectionLostAndBackAreSpoken) {
+// While the page is shown, with the reader inside it, the network's notices are spoken.
+TEST_F(A11yTest, ConnectionLostAndBackAreSpoken) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StartReader()) << SpokenText();
   ASSERT_TRUE(StartIn("tr_TR.UTF-8"));

@@ -152,17 +152,23 @@ TEST_F(HomeTest, NetworkComingBackWhileOfflineReloadsByItself) {
   EXPECT_TRUE(WaitForAccessibleGone(Title(LoadErrorKind::offline), 10s));
 }
 
-TEST_F(HomeTest, NoticeReachesThePagesLiveRegion) {
+// A notice while the page is shown goes to the system once, and not to the page's live region too:
+// a reader that speaks both would say it twice.
+TEST_F(HomeTest, NoticeOverThePageIsToldByTheSystemOnly) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StartTurkishApp());
   ASSERT_TRUE(WaitForPage(0, 120s)) << app()->Output();
+  auto listener = Listen();
   ASSERT_TRUE(GoOffline());
   const std::string lost(tr().connectionLostNotice());
-  EXPECT_TRUE(WaitForReport(
-      [&](const nlohmann::json& report) {
-        return report.value("kind", std::string()) == "announced" && report.value("text", std::string()) == lost;
-      },
-      30s));
+  EXPECT_TRUE(Heard(*listener, lost, 30s)) << listener->Output();
+  ASSERT_TRUE(GoOnline());
+  const std::string back(tr().connectionBackNotice());
+  EXPECT_TRUE(Heard(*listener, back, 30s)) << listener->Output();
+  EXPECT_EQ(Count(Lines(listener->Output()), lost), 1) << listener->Output();
+  // By now the page would long have shown the first one.
+  EXPECT_FALSE(WaitForReport(
+      [&](const nlohmann::json& report) { return report.value("kind", std::string()) == "announced"; }, 0ms));
 }
 
 TEST_F(HomeTest, KilledWebProcessShowsCrashedAndTryAgainRecovers) {
