@@ -120,7 +120,8 @@ TEST_F(A11yTest, ThePageIsReadWithTheReaderStartedAfterTheApp) {
 // A reader already on an element inside the page stays there when the page finishes loading.
 TEST_F(A11yTest, AReaderInsideThePageStaysThereWhenItLoads) {
   TILVESEN_E2E_REQUIRE_APP();
-  ASSERT_TRUE(SetScenario({{"load_beacon", true}, {"faults", {{{"path", "/static/logo.svg"}, {"kind", "slow"}, {"delay_ms", 4000}}}}}));
+  ASSERT_TRUE(SetScenario(
+      {{"load_beacon", true}, {"faults", {{{"path", "/static/logo.svg"}, {"kind", "slow"}, {"delay_ms", 4000}}}}}));
   ASSERT_TRUE(StartReader()) << SpokenText();
   ASSERT_TRUE(StartIn("tr_TR.UTF-8"));
   // Its links are there while its logo still keeps it from loading.
@@ -131,8 +132,8 @@ TEST_F(A11yTest, AReaderInsideThePageStaysThereWhenItLoads) {
   const size_t onLink = Spoken().size();
   // The page has loaded, as the reader sees it, and the app has had its word on it.
   ASSERT_TRUE(WaitForRequest("/olcum/yuklendi", 30s).has_value());
-  ASSERT_TRUE(WaitUntil([&] { return ReaderLogHas("document:load-complete for [document web | Ana sayfa"); }, 30s,
-                        200ms));
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReaderLogHas("document:load-complete for [document web | Ana sayfa"); }, 30s, 200ms));
   ASSERT_TRUE(PressKeys({"Tab"}));
   EXPECT_TRUE(WaitForSpoken("Görünüm link", 20s, onLink)) << SpokenText();
   EXPECT_FALSE(IndexOf("Ana sayfa – Tilvesen", onLink).has_value()) << SpokenText();
@@ -172,8 +173,8 @@ TEST_F(A11yTest, TheTreeHoldsThePageUnderTheWebViewNamedAfterIt) {
   EXPECT_TRUE(documentBelowView) << tree;
 }
 
-// A status screen is read when it appears: its title and body, then the button that has the
-// focus. (Its code line is not read on its own yet.)
+// A status screen is read when it appears: its title, body and code line, then the button that has
+// the focus.
 TEST_F(A11yTest, AStatusScreenIsReadWhenItAppears) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StopService());
@@ -181,9 +182,9 @@ TEST_F(A11yTest, AStatusScreenIsReadWhenItAppears) {
   const size_t before = Spoken().size();
   ASSERT_TRUE(StartIn("tr_TR.UTF-8"));
   const StatusText text = statusText(tr(), LoadErrorKind::cannotConnect);
-  EXPECT_TRUE(SpokenInOrder(
-      {std::string(text.title), std::string(text.body), std::string(tr().tryAgainButton()) + " push button"}, before,
-      120s))
+  EXPECT_TRUE(SpokenInOrder({std::string(text.title), std::string(text.body), std::string(tr().errorCodePrefix()),
+                             std::string(tr().tryAgainButton()) + " push button"},
+                            before, 120s))
       << SpokenText() << app()->Output();
 }
 

@@ -40,9 +40,9 @@ class DownloadTest : public E2eTest {
   // What the desktop's screen reader is told, from a listener on the accessibility bus started
   // before the app, as a screen reader is.
   bool Listen() {
-    listener_ = StartInside({"/usr/bin/python3", (sandbox().scripts() / "atspi.py").string(), "announcements",
-                             "--timeout", "120"},
-                            "announcements");
+    listener_ = StartInside(
+        {"/usr/bin/python3", (sandbox().scripts() / "atspi.py").string(), "announcements", "--timeout", "120"},
+        "announcements");
     return listener_ && WaitUntil([&] { return listener_->Output().starts_with("ready"); }, 20s);
   }
 

@@ -167,7 +167,8 @@ void FocusEdge(WebKitWebView* view, MoveFocusReason reason) {
 namespace {
 constexpr char kFocusInsideScript[] =
     "(() => { const active = document.activeElement;"
-    " return active !== null && active !== document.body && active !== document.documentElement; })()";
+    " return active !== null && active !== document.body && active !== document.documentElement; "
+    "})()";
 
 struct FocusQuestion {
   engine::GObjectPtr<WebKitWebView> view;
@@ -183,7 +184,8 @@ void AskFocusInside(WebKitWebView* view, void (*answer)(WebKitWebView* view, boo
         std::unique_ptr<FocusQuestion> asked(static_cast<FocusQuestion*>(data));
         engine::GObjectPtr<JSCValue> value(
             webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-        const bool inside = value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+        const bool inside =
+            value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
         asked->answer(asked->view.get(), inside);
       },
       question);

@@ -17,11 +17,13 @@ Embed earlier_embed = nullptr;
 
 engine::GObjectPtr<GtkWidget> WidgetOf(AtkObject* accessible) {
   auto* ref = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(accessible), kWidgetKey));
-  return engine::GObjectPtr<GtkWidget>(ref != nullptr ? static_cast<GtkWidget*>(g_weak_ref_get(ref)) : nullptr);
+  return engine::GObjectPtr<GtkWidget>(ref != nullptr ? static_cast<GtkWidget*>(g_weak_ref_get(ref))
+                                                      : nullptr);
 }
 
 AtkStateSet* FollowWidgetStates(AtkObject* accessible) {
-  AtkStateSet* states = earlier_ref_state_set != nullptr ? earlier_ref_state_set(accessible) : atk_state_set_new();
+  AtkStateSet* states =
+      earlier_ref_state_set != nullptr ? earlier_ref_state_set(accessible) : atk_state_set_new();
   const engine::GObjectPtr<GtkWidget> held = WidgetOf(accessible);
   GtkWidget* widget = held.get();
   if (widget == nullptr || atk_state_set_contains_state(states, ATK_STATE_DEFUNCT)) {
@@ -78,9 +80,13 @@ void EmbedKeepingStates(AtkSocket* socket, const gchar* plug_id) {
   }
 }
 
-void OnMapped(GtkWidget* widget, gpointer) { Tell(widget, ATK_STATE_SHOWING, gtk_widget_get_mapped(widget)); }
+void OnMapped(GtkWidget* widget, gpointer) {
+  Tell(widget, ATK_STATE_SHOWING, gtk_widget_get_mapped(widget));
+}
 
-void OnVisible(GtkWidget* widget, gpointer) { Tell(widget, ATK_STATE_VISIBLE, gtk_widget_get_visible(widget)); }
+void OnVisible(GtkWidget* widget, gpointer) {
+  Tell(widget, ATK_STATE_VISIBLE, gtk_widget_get_visible(widget));
+}
 
 void OnStateFlags(GtkWidget* widget, GtkStateFlags previous, gpointer) {
   const bool was = (previous & GTK_STATE_FLAG_INSENSITIVE) == 0;
@@ -101,7 +107,8 @@ void FreeRef(gpointer data) {
 
 void ViewAccessibleFollowWidget(GtkWidget* view) {
   AtkObject* accessible = gtk_widget_get_accessible(view);
-  if (!ATK_IS_SOCKET(accessible) || g_object_get_data(G_OBJECT(accessible), kWidgetKey) != nullptr) {
+  if (!ATK_IS_SOCKET(accessible) ||
+      g_object_get_data(G_OBJECT(accessible), kWidgetKey) != nullptr) {
     return;
   }
   auto* ref = g_new0(GWeakRef, 1);

@@ -461,7 +461,8 @@ TEST_F(WebKitBackendTest, TheViewReportsItsWidgetsStatesWithAPagePluggedIn) {
   auto* controller = static_cast<BrowserController*>(controller_.get());
   GtkWidget* widget = GTK_WIDGET(controller->page()->widget());
   AtkObject* view = gtk_widget_get_accessible(widget);
-  pages_["/page"] = {200, "<html><head><title>Sayfa</title></head><body><p>Merhaba</p></body></html>"};
+  pages_["/page"] = {200,
+                     "<html><head><title>Sayfa</title></head><body><p>Merhaba</p></body></html>"};
   web_view_->Navigate(Url("/page"));
   ASSERT_TRUE(WaitForCompletions(1));
   ASSERT_TRUE(RunUntil([&] { return atk_socket_is_occupied(ATK_SOCKET(view)); }));
@@ -469,7 +470,8 @@ TEST_F(WebKitBackendTest, TheViewReportsItsWidgetsStatesWithAPagePluggedIn) {
     const engine::GObjectPtr<AtkStateSet> states(atk_object_ref_state_set(view));
     return states && atk_state_set_contains_state(states.get(), state);
   };
-  for (AtkStateType state : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
+  for (AtkStateType state :
+       {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
     EXPECT_TRUE(has(state)) << atk_state_type_get_name(state);
   }
   gtk_widget_set_sensitive(widget, FALSE);
