@@ -67,12 +67,22 @@ class A11yTest : public E2eTest {
     return RunInside(argv, 30s).ok();
   }
 
+  // Whether the reader's debug log has a line that contains `text`.
+  bool ReaderLogHas(std::string_view text) {
+    std::ifstream log(sandbox().workdir() / "logs" / "screen-reader.log");
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // The accessibility tree as `atspi.py tree` prints it: "<depth> <role> | <name>" a line.
   std::string Tree() { return RunInside({kPython, (sandbox().scripts() / "atspi.py").string(), "tree"}, 30s).out; }
 };
 
 // The page is the reader's as soon as the keyboard moves in it: its first link is read as a link.
-// (Its title on load is not spoken yet: the view takes the keyboard before its page exists.)
 TEST_F(A11yTest, ThePageIsReadFromTheKeyboardWithTheReaderStartedFirst) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StartReader()) << SpokenText();
@@ -85,16 +95,48 @@ TEST_F(A11yTest, ThePageIsReadFromTheKeyboardWithTheReaderStartedFirst) {
   EXPECT_TRUE(WaitForSpoken("Görünüm link", 20s, before)) << SpokenText();
 }
 
-// Not yet: a reader started after the app finds the keyboard on the engine's own scroll pane above
-// the document and says "scroll pane", not the page.
-TEST_F(A11yTest, DISABLED_ThePageIsReadWithTheReaderStartedAfterTheApp) {
+// A page that loads is read by its title, with nothing pressed, and the view that holds it is not
+// called disabled ("grayed").
+TEST_F(A11yTest, ThePageIsReadWhenItLoads) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(StartReader()) << SpokenText();
+  ASSERT_TRUE(StartIn("tr_TR.UTF-8"));
+  ASSERT_TRUE(PageLoaded("/", 120s)) << app()->Output();
+  ASSERT_TRUE(WaitForSpoken("Ana sayfa – Tilvesen", 30s)) << SpokenText();
+  EXPECT_THAT(Spoken(), ::testing::Not(::testing::Contains(::testing::HasSubstr("grayed")))) << SpokenText();
+}
+
+// A reader started after the app finds the keyboard on the view and reads the page's title.
+TEST_F(A11yTest, ThePageIsReadWithTheReaderStartedAfterTheApp) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StartWindowManager());
   ASSERT_TRUE(StartIn("tr_TR.UTF-8"));
   ASSERT_TRUE(PageLoaded("/", 120s)) << app()->Output();
   ASSERT_TRUE(StartScreenReader()) << SpokenText();
-  // A reader that starts late presents the window it finds active.
   EXPECT_TRUE(WaitForSpoken("Ana sayfa – Tilvesen", 30s)) << SpokenText();
+  EXPECT_THAT(Spoken(), ::testing::Not(::testing::Contains(::testing::HasSubstr("grayed")))) << SpokenText();
+}
+
+// A reader already on an element inside the page stays there when the page finishes loading.
+TEST_F(A11yTest, AReaderInsideThePageStaysThereWhenItLoads) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(SetScenario(
+      {{"load_beacon", true}, {"faults", {{{"path", "/static/logo.svg"}, {"kind", "slow"}, {"delay_ms", 4000}}}}}));
+  ASSERT_TRUE(StartReader()) << SpokenText();
+  ASSERT_TRUE(StartIn("tr_TR.UTF-8"));
+  // Its links are there while its logo still keeps it from loading.
+  ASSERT_TRUE(WaitUntil([&] { return Tree().find("link | Ana sayfa") != std::string::npos; }, 120s, 200ms));
+  ASSERT_TRUE(RequestsFor("/olcum/yuklendi").empty());
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  ASSERT_TRUE(WaitForSpoken("Ana sayfa link", 20s)) << SpokenText();
+  const size_t onLink = Spoken().size();
+  // The page has loaded, as the reader sees it, and the app has had its word on it.
+  ASSERT_TRUE(WaitForRequest("/olcum/yuklendi", 30s).has_value());
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReaderLogHas("document:load-complete for [document web | Ana sayfa"); }, 30s, 200ms));
+  ASSERT_TRUE(PressKeys({"Tab"}));
+  EXPECT_TRUE(WaitForSpoken("Görünüm link", 20s, onLink)) << SpokenText();
+  EXPECT_FALSE(IndexOf("Ana sayfa – Tilvesen", onLink).has_value()) << SpokenText();
 }
 
 // The page's document hangs below the web view, which is named after the page, and nothing of the
@@ -131,8 +173,8 @@ TEST_F(A11yTest, TheTreeHoldsThePageUnderTheWebViewNamedAfterIt) {
   EXPECT_TRUE(documentBelowView) << tree;
 }
 
-// A status screen is read when it appears: its title and body, then the button that has the
-// focus. (Its code line is not read on its own yet.)
+// A status screen is read when it appears: its title, body and code line, then the button that has
+// the focus.
 TEST_F(A11yTest, AStatusScreenIsReadWhenItAppears) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StopService());
@@ -140,16 +182,14 @@ TEST_F(A11yTest, AStatusScreenIsReadWhenItAppears) {
   const size_t before = Spoken().size();
   ASSERT_TRUE(StartIn("tr_TR.UTF-8"));
   const StatusText text = statusText(tr(), LoadErrorKind::cannotConnect);
-  EXPECT_TRUE(SpokenInOrder(
-      {std::string(text.title), std::string(text.body), std::string(tr().tryAgainButton()) + " push button"}, before,
-      120s))
+  EXPECT_TRUE(SpokenInOrder({std::string(text.title), std::string(text.body), std::string(tr().errorCodePrefix()),
+                             std::string(tr().tryAgainButton()) + " push button"},
+                            before, 120s))
       << SpokenText() << app()->Output();
 }
 
-// Not yet: while the page is shown the notices go to its live region, which the page shows (see
-// HomeTest.NoticeReachesThePagesLiveRegion) but the reader does not speak, not even with the
-// keyboard in the page.
-TEST_F(A11yTest, DISABLED_ConnectionLostAndBackAreSpoken) {
+// While the page is shown, with the reader inside it, the network's notices are spoken.
+TEST_F(A11yTest, ConnectionLostAndBackAreSpoken) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StartReader()) << SpokenText();
   ASSERT_TRUE(StartIn("tr_TR.UTF-8"));

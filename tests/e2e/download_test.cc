@@ -37,29 +37,33 @@ class DownloadTest : public E2eTest {
     return names;
   }
 
-  bool Announced(const std::string& text, std::chrono::milliseconds bound) {
-    return WaitForReport(
-               [&](const nlohmann::json& report) {
-                 return report.value("kind", std::string()) == "announced" &&
-                        report.value("text", std::string()) == text;
-               },
-               bound)
-        .has_value();
+  // What the desktop's screen reader is told, from a listener on the accessibility bus started
+  // before the app, as a screen reader is.
+  bool Listen() {
+    listener_ = StartInside(
+        {"/usr/bin/python3", (sandbox().scripts() / "atspi.py").string(), "announcements", "--timeout", "120"},
+        "announcements");
+    return listener_ && WaitUntil([&] { return listener_->Output().starts_with("ready"); }, 20s);
   }
 
-  // Every text the page's announcer region showed so far, for failure messages.
-  std::string AnnouncedSoFar() {
-    std::string texts;
-    WaitForReport(
-        [&](const nlohmann::json& report) {
-          if (report.value("kind", std::string()) == "announced") {
-            texts += report.value("text", std::string()) + "\n";
+  bool Announced(const std::string& text, std::chrono::milliseconds bound) {
+    return WaitUntil(
+        [&] {
+          std::istringstream lines(listener_->Output());
+          for (std::string line; std::getline(lines, line);) {
+            if (line == text) {
+              return true;
+            }
           }
           return false;
         },
-        0ms);
-    return texts;
+        bound);
   }
+
+  // Everything told so far, for failure messages.
+  std::string AnnouncedSoFar() const { return listener_->Output(); }
+
+  std::unique_ptr<InsideProcess> listener_;
 
   static std::string Content(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -89,6 +93,7 @@ TEST_F(DownloadTest, AttachmentsAndUnshownTypesLandSafelyInTheDownloadsFolderWit
   // The page opens on the downloads page, which starts each of its downloads in turn.
   ASSERT_TRUE(SetScenario(
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/indirmeler?hepsi=1"}, {"times", 1}}}}}));
+  ASSERT_TRUE(Listen());
   ASSERT_TRUE(StartApp({}, {"LANG=tr_TR.UTF-8"}));
   ASSERT_TRUE(WaitForReport(
       [](const auto& r) { return r.value("kind", "") == "download" && r.value("id", "") == "download-blob"; }, 120s))
@@ -130,6 +135,7 @@ TEST_F(DownloadTest, ADownloadThatCannotBeSavedIsToldAsFailed) {
   std::ofstream(Home() / "Downloads") << "not a folder\n";
   ASSERT_TRUE(SetScenario(
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/indirmeler?hepsi=1&dil=ar"}, {"times", 1}}}}}));
+  ASSERT_TRUE(Listen());
   ASSERT_TRUE(StartApp({}, {"LANG=ar_EG.UTF-8"}));
   ASSERT_TRUE(WaitForRequest("/dosya/ek", 120s)) << app()->Output();
   const AppLocalizations& ar = lookupAppLocalizations("ar");

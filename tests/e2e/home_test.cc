@@ -20,9 +20,10 @@ class HomeTest : public E2eTest {
  protected:
   const AppLocalizations& tr() const { return lookupAppLocalizations("tr"); }
   std::string Title(LoadErrorKind kind) const { return std::string(statusText(tr(), kind).title); }
+  // How a status screen is announced, up to its code, which the engine's error decides.
   std::string Announcement(LoadErrorKind kind) const {
     const StatusText status = statusText(tr(), kind);
-    return std::string(status.title) + ". " + std::string(status.body);
+    return std::string(status.title) + ". " + std::string(status.body) + " " + std::string(tr().errorCodePrefix());
   }
 
   bool StartTurkishApp(std::vector<std::string> env = {}) {
@@ -35,6 +36,15 @@ class HomeTest : public E2eTest {
         {kPython, (sandbox().scripts() / "atspi.py").string(), "announcements", "--timeout", "150"}, "announcements");
     EXPECT_TRUE(listener && WaitUntil([&] { return listener->Output().starts_with("ready"); }, 20s));
     return listener;
+  }
+  bool HeardStartingWith(InsideProcess& listener, const std::string& start, std::chrono::milliseconds bound) {
+    return WaitUntil(
+        [&] {
+          const std::vector<std::string> lines = Lines(listener.Output());
+          return std::any_of(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(start); });
+        },
+        bound);
   }
   bool Heard(InsideProcess& listener, const std::string& text, std::chrono::milliseconds bound) {
     return WaitUntil([&] { return Lines(listener.Output()).size() > 0 && Count(Lines(listener.Output()), text) > 0; },
@@ -124,7 +134,7 @@ TEST_F(HomeTest, RefusedConnectionShowsCannotConnectAndTryAgainRecovers) {
   ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
   const std::string title = Title(LoadErrorKind::cannotConnect);
   ASSERT_TRUE(WaitForAccessibleName(title, 30s)) << AccessibleTree() << app()->Output();
-  EXPECT_TRUE(Heard(*listener, Announcement(LoadErrorKind::cannotConnect), 20s)) << listener->Output();
+  EXPECT_TRUE(HeardStartingWith(*listener, Announcement(LoadErrorKind::cannotConnect), 20s)) << listener->Output();
   EXPECT_FALSE(BrowserShown()) << "the browser should be covered";
   Screenshot("home-status-tr");
 
@@ -152,17 +162,23 @@ TEST_F(HomeTest, NetworkComingBackWhileOfflineReloadsByItself) {
   EXPECT_TRUE(WaitForAccessibleGone(Title(LoadErrorKind::offline), 10s));
 }
 
-TEST_F(HomeTest, NoticeReachesThePagesLiveRegion) {
+// A notice while the page is shown goes to the system once, and not to the page's live region too:
+// a reader that speaks both would say it twice.
+TEST_F(HomeTest, NoticeOverThePageIsToldByTheSystemOnly) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(StartTurkishApp());
   ASSERT_TRUE(WaitForPage(0, 120s)) << app()->Output();
+  auto listener = Listen();
   ASSERT_TRUE(GoOffline());
   const std::string lost(tr().connectionLostNotice());
-  EXPECT_TRUE(WaitForReport(
-      [&](const nlohmann::json& report) {
-        return report.value("kind", std::string()) == "announced" && report.value("text", std::string()) == lost;
-      },
-      30s));
+  EXPECT_TRUE(Heard(*listener, lost, 30s)) << listener->Output();
+  ASSERT_TRUE(GoOnline());
+  const std::string back(tr().connectionBackNotice());
+  EXPECT_TRUE(Heard(*listener, back, 30s)) << listener->Output();
+  EXPECT_EQ(Count(Lines(listener->Output()), lost), 1) << listener->Output();
+  // By now the page would long have shown the first one.
+  EXPECT_FALSE(WaitForReport(
+      [&](const nlohmann::json& report) { return report.value("kind", std::string()) == "announced"; }, 0ms));
 }
 
 TEST_F(HomeTest, KilledWebProcessShowsCrashedAndTryAgainRecovers) {

@@ -55,9 +55,9 @@ HomeScreen::HomeScreen(TilvesenApp& root, AppLifecycle& lifecycle, engine::Binar
       .localNow = [] { return std::chrono::system_clock::now(); },
       .texts = [this]() -> const AppLocalizations& { return _root.localizations(); },
       .statusAnnouncement =
-          [](LoadErrorKind kind, const AppLocalizations& texts) {
-            const StatusText status = statusText(texts, kind);
-            return std::string(status.title) + ". " + std::string(status.body);
+          [](const LoadError& error, const AppLocalizations& texts) {
+            const StatusText status = statusText(texts, error.kind());
+            return std::string(status.title) + ". " + std::string(status.body) + " " + texts.errorCode(error.code());
           },
       .announceToSystem = [this](const std::string& text, bool rtl) { _announcer.announce(text, rtl); },
       .runUpdateCheck =

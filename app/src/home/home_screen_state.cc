@@ -84,7 +84,7 @@ void HomeScreenState::_setError(std::optional<LoadError> error) {
   if (previous && previous->kind() == _error->kind()) {
     return;
   }
-  _speak(_parts.statusAnnouncement(_error->kind(), _parts.texts()), false);
+  _speak(_parts.statusAnnouncement(*_error, _parts.texts()), false);
 }
 
 engine::Task<void> HomeScreenState::_announce(std::string text, bool viaPage) {

@@ -40,8 +40,8 @@ class HomeScreenState {
     LocalClock localNow;
     // The texts in force.
     std::function<const AppLocalizations&()> texts;
-    // A kind's status title, ". " and its explanation.
-    std::function<std::string(LoadErrorKind, const AppLocalizations&)> statusAnnouncement;
+    // A status screen as it reads: its title, ". ", its explanation and its code line.
+    std::function<std::string(const LoadError&, const AppLocalizations&)> statusAnnouncement;
     // Speaks through the desktop's screen reader; `rightToLeft` is the language's direction.
     std::function<void(const std::string& text, bool rightToLeft)> announceToSystem;
     // Starts an update check; the callback covers the browser for its prompt.

@@ -21,7 +21,7 @@ class WebSurfaceController {
   virtual engine::Task<bool> canGoBack() = 0;
   // While covered the browser is hidden so that the app's own content can be seen.
   virtual engine::Task<void> setCovered(bool covered) = 0;
-  // Speaks through the page's live region; always true.
+  // Whether the page speaks `text` to screen readers; false leaves it to the system.
   virtual engine::Task<bool> announce(std::string text) = 0;
 };
 

@@ -422,11 +422,11 @@ engine::Task<void> WindowsWebViewState::setCovered(bool covered) {
   co_await _invoke("setCovered", std::move(arguments));
 }
 
-engine::Task<bool> WindowsWebViewState::announce(std::string text) {
-  EncodableValue arguments(EncodableMap{{EncodableValue("script"), EncodableValue(PageScripts::announcer(text))}});
-  co_await _invoke("executeScript", std::move(arguments));
-  co_return true;
-}
+// The desktop's screen reader does not speak the page's live regions (Orca 43's script for WebKit
+// content has no support for them), while every reader speaks the system's notification; filling
+// the region as well would make a reader that speaks both say each notice twice. So the page is
+// left alone and the notice goes to the system.
+engine::Task<bool> WindowsWebViewState::announce(std::string) { co_return false; }
 
 engine::Task<void> WindowsWebViewState::activateWindow(engine::BinaryMessenger& messenger) {
   engine::MethodChannel channel(messenger, kChannel);

@@ -8,6 +8,7 @@
 #include "browser/webkit/link_preconnect.h"
 #include "browser/webkit/page_message_shim.h"
 #include "browser/webkit/permission_kinds.h"
+#include "browser/webkit/view_accessible.h"
 #include "browser/webkit/web_error_mapping.h"
 
 namespace tilvesen::browser {
@@ -65,6 +66,7 @@ WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* conten
   auto* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(),
                                    "user-content-manager", content, nullptr));
+  ViewAccessibleFollowWidget(GTK_WIDGET(view));
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
 }
 
@@ -385,6 +387,9 @@ void BrowserPage::FinishMain() {
       resource != nullptr ? webkit_web_resource_get_response(resource) : nullptr;
   const int32_t status =
       response != nullptr ? static_cast<int32_t>(webkit_uri_response_get_status_code(response)) : 0;
+  page_message_shim::AskFocusInside(view_.get(), [](WebKitWebView* view, bool inside) {
+    ViewAccessibleSetPageReady(GTK_WIDGET(view), true, !inside);
+  });
   Raise([&] { events_.LoadFinished(status); });
 }
 
@@ -392,6 +397,7 @@ void BrowserPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
   auto* self = static_cast<BrowserPage*>(data);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      ViewAccessibleSetPageReady(GTK_WIDGET(view), false);
       self->load_ = MainFrameLoad{};
       self->load_.in_progress = true;
       self->load_.first_step_asked = std::exchange(self->navigate_asked_, false);

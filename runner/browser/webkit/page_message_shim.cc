@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
+
 #include "engine/gobject_ptr.h"
 
 namespace tilvesen::browser::page_message_shim {
@@ -160,6 +162,33 @@ void Deliver(WebKitWebView* view, const std::string& json) {
 
 void FocusEdge(WebKitWebView* view, MoveFocusReason reason) {
   CallInWorld(view, kFocusBody, "reason", g_variant_new_int32(static_cast<int32_t>(reason)));
+}
+
+namespace {
+constexpr char kFocusInsideScript[] =
+    "(() => { const active = document.activeElement;"
+    " return active !== null && active !== document.body && active !== document.documentElement; "
+    "})()";
+
+struct FocusQuestion {
+  engine::GObjectPtr<WebKitWebView> view;
+  void (*answer)(WebKitWebView*, bool);
+};
+}  // namespace
+
+void AskFocusInside(WebKitWebView* view, void (*answer)(WebKitWebView* view, bool inside)) {
+  auto* question = new FocusQuestion{engine::RefObject(view), answer};
+  webkit_web_view_evaluate_javascript(
+      view, kFocusInsideScript, -1, kWorld, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<FocusQuestion> asked(static_cast<FocusQuestion*>(data));
+        engine::GObjectPtr<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+        const bool inside =
+            value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+        asked->answer(asked->view.get(), inside);
+      },
+      question);
 }
 
 }  // namespace tilvesen::browser::page_message_shim

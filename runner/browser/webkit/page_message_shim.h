@@ -36,5 +36,8 @@ std::optional<WebMessageReceivedArgs> ReadMessage(JSCValue* value);
 // Delivers valid JSON to the page's "message" listeners; invalid JSON is dropped.
 void Deliver(WebKitWebView* view, const std::string& json);
 void FocusEdge(WebKitWebView* view, MoveFocusReason reason);
+// Asks whether an element inside the page has the keyboard; `answer` gets the view back, and
+// false also when the page cannot answer.
+void AskFocusInside(WebKitWebView* view, void (*answer)(WebKitWebView* view, bool inside));
 
 }  // namespace tilvesen::browser::page_message_shim

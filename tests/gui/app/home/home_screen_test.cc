@@ -375,9 +375,10 @@ class AnnouncementListener {
 
 // Whether the listener starts after the screen's objects exist or before: each new kind is heard once.
 TEST_F(HomeScreenTest, NewKindsOfErrorReachTheScreenReader) {
-  auto said = [&](LoadErrorKind kind) {
+  // The screen as it reads: title, explanation, code line.
+  auto said = [&](LoadErrorKind kind, std::string_view code) {
     const StatusText status = statusText(app_->localizations(), kind);
-    return std::string(status.title) + ". " + std::string(status.body);
+    return std::string(status.title) + ". " + std::string(status.body) + " " + app_->localizations().errorCode(code);
   };
   auto expectHeard = [&](const AnnouncementListener& listener) {
     Finished(false, "https://tilvesen.example/", 12);
@@ -385,8 +386,9 @@ TEST_F(HomeScreenTest, NewKindsOfErrorReachTheScreenReader) {
     Finished(true, "https://tilvesen.example/", 0, 503);
     Finished(true, "https://tilvesen.example/", 0, 200);
     Finished(false, "https://tilvesen.example/", 12);
-    const std::vector<std::string> heard = {said(LoadErrorKind::cannotConnect), said(LoadErrorKind::serverBusy),
-                                            said(LoadErrorKind::cannotConnect)};
+    const std::vector<std::string> heard = {said(LoadErrorKind::cannotConnect, "WV2 12"),
+                                            said(LoadErrorKind::serverBusy, "HTTP 503"),
+                                            said(LoadErrorKind::cannotConnect, "WV2 12")};
     // The loading view speaks for itself; only the screen's announcer counts here.
     const std::string loading(app_->localizations().loadingLabel());
     auto announced = [&] {

@@ -43,7 +43,7 @@ class HomeScreenStateTest : public ::testing::Test {
         .timers = timeline_,
         .localNow = [this] { return localNow_; },
         .texts = [this]() -> const AppLocalizations& { return lookupAppLocalizations(language_); },
-        .statusAnnouncement = [](K kind, const AppLocalizations&) { return Status(kind); },
+        .statusAnnouncement = [](const LoadError& error, const AppLocalizations&) { return Status(error.kind()); },
         .announceToSystem = [this](const std::string& text,
                                    bool rtl) { spoken_.push_back(text + (rtl ? " (rtl)" : "")); },
         .runUpdateCheck =

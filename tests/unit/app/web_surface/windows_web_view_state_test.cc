@@ -305,14 +305,14 @@ TEST_F(WebViewStateTest, CommandsCarryTheirArgumentsAndAnswers) {
   Await(state->goBack());
   EXPECT_TRUE(Await(state->canGoBack()));
   Await(state->setCovered(true));
-  EXPECT_TRUE(Await(state->announce("Bağlantı \"geri\"\n")));
-  ASSERT_EQ(commands.size(), 5u);
+  // The page does not speak to this desktop's screen reader: nothing goes to it, the system speaks.
+  EXPECT_FALSE(Await(state->announce("Bağlantı \"geri\"\n")));
+  ASSERT_EQ(commands.size(), 4u);
   EXPECT_EQ(commands[0].arguments, Map({{"url", "https://tilvesen.example/a"}}));
   EXPECT_EQ(commands[1].method, "goBack");
   EXPECT_TRUE(commands[1].arguments.IsNull());
   EXPECT_TRUE(commands[2].arguments.IsNull());
   EXPECT_EQ(commands[3].arguments, Map({{"covered", true}}));
-  EXPECT_EQ(commands[4].arguments, Map({{"script", PageScripts::announcer("Bağlantı \"geri\"\n")}}));
 }
 
 TEST_F(WebViewStateTest, FailedCommandsAreSwallowed) {
@@ -321,7 +321,7 @@ TEST_F(WebViewStateTest, FailedCommandsAreSwallowed) {
   EXPECT_FALSE(Await(state->canGoBack()));
   RemoveRunner();
   EXPECT_FALSE(Await(state->canGoBack()));
-  EXPECT_TRUE(Await(state->announce("x")));
+  EXPECT_FALSE(Await(state->announce("x")));
   Await(state->load("https://tilvesen.example/"));
 }
 

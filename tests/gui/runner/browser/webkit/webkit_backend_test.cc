@@ -517,5 +517,31 @@ TEST_F(WebKitBackendTest, ScreenReadersReachThePageThroughTheNamedView) {
   }));
 }
 
+// Once its page is plugged in, the view's object still reports the widget's own states: a reader
+// would take a view without them for a disabled one.
+TEST_F(WebKitBackendTest, TheViewReportsItsWidgetsStatesWithAPagePluggedIn) {
+  auto* controller = static_cast<BrowserController*>(controller_.get());
+  GtkWidget* widget = GTK_WIDGET(controller->page()->widget());
+  AtkObject* view = gtk_widget_get_accessible(widget);
+  pages_["/page"] = {200,
+                     "<html><head><title>Sayfa</title></head><body><p>Merhaba</p></body></html>"};
+  web_view_->Navigate(Url("/page"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  ASSERT_TRUE(RunUntil([&] { return atk_socket_is_occupied(ATK_SOCKET(view)); }));
+  const auto has = [&](AtkStateType state) {
+    const engine::GObjectPtr<AtkStateSet> states(atk_object_ref_state_set(view));
+    return states && atk_state_set_contains_state(states.get(), state);
+  };
+  for (AtkStateType state :
+       {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
+    EXPECT_TRUE(has(state)) << atk_state_type_get_name(state);
+  }
+  gtk_widget_set_sensitive(widget, FALSE);
+  EXPECT_FALSE(has(ATK_STATE_SENSITIVE));
+  EXPECT_FALSE(has(ATK_STATE_ENABLED));
+  gtk_widget_set_sensitive(widget, TRUE);
+  EXPECT_TRUE(has(ATK_STATE_SENSITIVE));
+}
+
 }  // namespace
 }  // namespace tilvesen::browser
