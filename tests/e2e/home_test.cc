@@ -177,6 +177,27 @@ TEST_F(HomeTest, KilledWebProcessShowsCrashedAndTryAgainRecovers) {
   EXPECT_TRUE(WaitForPage(before, 30s));
 }
 
+// An error answer in a type no browser shows is still the server's error.
+TEST_F(HomeTest, ErrorAnswerOfATypeNoBrowserShowsGivesItsStatusScreen) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(SetScenario({{"faults",
+                            {{{"path", "/"},
+                              {"kind", "status"},
+                              {"status", 503},
+                              {"content_type", "application/octet-stream"},
+                              {"times", 1}}}}}));
+  ASSERT_TRUE(StartTurkishApp());
+  const std::string title = Title(LoadErrorKind::serverBusy);
+  ASSERT_TRUE(WaitForAccessibleName(title, 120s)) << AccessibleTree() << app()->Output();
+  EXPECT_TRUE(WaitForAccessibleName(tr().errorCode("HTTP 503"), 5s)) << AccessibleTree();
+  Screenshot("home-unshown-503-tr");
+  const std::size_t before = Loads();
+  ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
+  EXPECT_TRUE(WaitForPage(before, 30s));
+  EXPECT_TRUE(WaitForAccessibleGone(title, 10s));
+  EXPECT_EQ(RequestsFor("/").size(), 2u);
+}
+
 TEST_F(HomeTest, MissingPageShowsNotFoundAndGoHomeWorks) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "status"}, {"status", 404}, {"times", 1}}}}}));

@@ -190,7 +190,11 @@ TEST_F(StandInTest, FailuresOnDemand) {
                              {{"path", "/indir/linux.json"}, {"kind", "reset"}},
                              {{"path", "/indir/minimum.json"}, {"kind", "slow"}, {"delay_ms", 1500}},
                              {{"path", "/gorunum"}, {"host", hosts().www}, {"kind", "status"}, {"status", 500}},
-                             {{"path", "/baglantilar"}, {"kind", "redirect"}, {"location", "/kopru?handler=x"}}}}}));
+                             {{"path", "/baglantilar"}, {"kind", "redirect"}, {"location", "/kopru?handler=x"}},
+                             {{"path", "/kamera"},
+                              {"kind", "status"},
+                              {"status", 503},
+                              {"content_type", "application/octet-stream"}}}}}));
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 503);
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 200) << "a fault with times=1 applies once";
   Fetched moved = Fetch(hosts().Https("/baglantilar"));
@@ -203,6 +207,9 @@ TEST_F(StandInTest, FailuresOnDemand) {
   EXPECT_GE(slow.seconds, 1.4);
   EXPECT_EQ(Fetch("https://" + hosts().www + "/gorunum").status, 500);
   EXPECT_EQ(Fetch(hosts().Https("/gorunum")).status, 200) << "the fault names the www host only";
+  Fetched unshown = Fetch(hosts().Https("/kamera"));
+  EXPECT_EQ(unshown.status, 503);
+  EXPECT_THAT(unshown.headers, HasSubstr("Content-Type: application/octet-stream"));
   EXPECT_EQ(Fetch(hosts().Https("/kopar")).curlExit, 56);
   Fetched paced = Fetch(hosts().Https("/yavas?ms=1200"));
   EXPECT_EQ(paced.status, 200);
@@ -253,6 +260,8 @@ TEST_F(StandInTest, ControlInputIsValidated) {
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"times", 0}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"extra", true}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "slow"}, {"content_type", "text/plain"}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "status"}, {"content_type", "text/plain\r\nX-Evil: 1"}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "https://elsewhere.example/"}}}}},
       {{"faults", "all"}},
       {{"minimum", {{"json", 1}, {"body", "1"}}}},

@@ -25,6 +25,7 @@ struct Fault {
   std::optional<std::string> host;
   FaultKind kind = FaultKind::kStatus;
   int status = 500;
+  std::optional<std::string> contentType;  // only for kStatus: the error page's, when given
   int delayMs = 0;
   std::string location;  // only for kRedirect: a path on the same host
   std::optional<int> remaining;  // none: every time

@@ -276,6 +276,9 @@ gboolean BrowserPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
     } else if (webkit_response_policy_decision_is_mime_type_supported(decision)) {
       webkit_policy_decision_use(policy);
     } else {
+      // An error answer that cannot be shown: the load ends by policy, and its status says why.
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+      load_.unshown_status = static_cast<int32_t>(webkit_uri_response_get_status_code(response));
       webkit_policy_decision_ignore(policy);
     }
     return TRUE;
@@ -346,7 +349,7 @@ void BrowserPage::FinishMain() {
   }
   load_.in_progress = false;
   if (load_.failed) {
-    Raise([this] { events_.LoadFailed(load_.error); });
+    Raise([this] { events_.LoadFailed(load_.error, load_.unshown_status); });
     return;
   }
   WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());

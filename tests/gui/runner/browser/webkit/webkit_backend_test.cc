@@ -251,6 +251,22 @@ TEST_F(WebKitBackendTest, KillingTheWebProcessReportsProcessFailed) {
   EXPECT_EQ(completions_.back().http_status_code, 200);
 }
 
+// The engine cannot show such a body, so it ends the load by policy; the answer's status is what
+// the load failed with.
+TEST_F(WebKitBackendTest, AnErrorAnswerItCannotShowFailsWithItsStatus) {
+  for (const int status : {404, 500, 503}) {
+    SCOPED_TRACE(status);
+    const std::string path = "/unshown-" + std::to_string(status);
+    pages_[path] = {status, std::string("TVSN\0\1 no page", 14), "application/octet-stream"};
+    const std::size_t done = completions_.size();
+    web_view_->Navigate(Url(path));
+    ASSERT_TRUE(WaitForCompletions(done + 1));
+    EXPECT_FALSE(completions_.back().is_success);
+    EXPECT_EQ(completions_.back().http_status_code, status);
+    EXPECT_EQ(web_view_->Source(), Url(path));
+  }
+}
+
 TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
   std::optional<ResultCode> result;
   ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
