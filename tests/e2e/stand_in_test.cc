@@ -194,7 +194,8 @@ TEST_F(StandInTest, FailuresOnDemand) {
                              {{"path", "/kamera"},
                               {"kind", "status"},
                               {"status", 503},
-                              {"content_type", "application/octet-stream"}}}}}));
+                              {"content_type", "application/octet-stream"}},
+                             {{"path", "/konum"}, {"kind", "hang"}}}}}));
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 503);
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 200) << "a fault with times=1 applies once";
   Fetched moved = Fetch(hosts().Https("/baglantilar"));
@@ -210,6 +211,10 @@ TEST_F(StandInTest, FailuresOnDemand) {
   Fetched unshown = Fetch(hosts().Https("/kamera"));
   EXPECT_EQ(unshown.status, 503);
   EXPECT_THAT(unshown.headers, HasSubstr("Content-Type: application/octet-stream"));
+  Fetched hanging = Fetch(hosts().Https("/konum"));
+  EXPECT_EQ(hanging.status, 200);
+  EXPECT_THAT(hanging.body, HasSubstr("kind: 'hang'"));
+  EXPECT_THAT(hanging.body, HasSubstr("for (;;) {}"));
   EXPECT_EQ(Fetch(hosts().Https("/kopar")).curlExit, 56);
   Fetched paced = Fetch(hosts().Https("/yavas?ms=1200"));
   EXPECT_EQ(paced.status, 200);
@@ -260,7 +265,7 @@ TEST_F(StandInTest, ControlInputIsValidated) {
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"times", 0}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"extra", true}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}}}}},
-      {{"faults", {{{"path", "/"}, {"kind", "slow"}, {"content_type", "text/plain"}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "hang"}, {"content_type", "text/plain"}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"content_type", "text/plain\r\nX-Evil: 1"}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "https://elsewhere.example/"}}}}},
       {{"faults", "all"}},

@@ -137,8 +137,10 @@ bool ParseFault(const json& input, Fault& out, std::string& error) {
       return false;
     }
     fault.location = input.at("location").get<std::string>();
+  } else if (kind == "hang") {
+    fault.kind = FaultKind::kHang;
   } else {
-    error = "\"kind\" must be \"status\", \"slow\", \"reset\" or \"redirect\"";
+    error = "\"kind\" must be \"status\", \"slow\", \"reset\", \"redirect\" or \"hang\"";
     return false;
   }
   if (input.contains("content_type")) {

@@ -17,7 +17,9 @@ struct CannedResponse {
   std::string body;
 };
 
-enum class FaultKind { kStatus, kSlow, kReset, kRedirect };
+// kHang: after delayMs, a page that, once it has loaded and reported {"kind":"hang"}, runs a
+// script that never yields.
+enum class FaultKind { kStatus, kSlow, kReset, kRedirect, kHang };
 
 // Makes requests for one path (on one host, or on every host) fail in a chosen way.
 struct Fault {

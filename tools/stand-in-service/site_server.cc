@@ -144,6 +144,10 @@ void SiteServer::Handle(SoupServerMessage* message, const std::string& path, GHa
     Respond(message, page);
     return;
   }
+  if (fault && fault->kind == FaultKind::kHang) {
+    Delay(message, fault->delayMs, state_.pages.Hanging());
+    return;
+  }
   if (fault && fault->kind == FaultKind::kRedirect) {
     Respond(message, Redirect(302, "https://" + host + fault->location));
     return;

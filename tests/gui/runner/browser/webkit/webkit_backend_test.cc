@@ -267,6 +267,121 @@ TEST_F(WebKitBackendTest, AnErrorAnswerItCannotShowFailsWithItsStatus) {
   }
 }
 
+// What a hang must not take longer than to be noticed, nothing typed or clicked.
+constexpr int kHangNoticedMs = 10000;
+
+constexpr char kHangsAfterLoad[] =
+    "<script>onload = () => setTimeout(() => { for (;;) {} }, 0)</script>loaded";
+
+TEST_F(WebKitBackendTest, AHungPageIsReportedOnceWithoutInputAndTheNextLoadGetsANewProcess) {
+  struct Case {
+    const char* path;
+    const char* body;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"/hangs-after-load", kHangsAfterLoad, true},
+      {"/hangs-while-loading", "<body>loading<script>for (;;) {}</script></body>", false},
+  };
+  pages_["/page"] = {200, "page"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pages_[c.path] = {200, c.body};
+    process_failures_.clear();
+    completions_.clear();
+    web_view_->Navigate(Url(c.path));
+    if (c.loads) {
+      ASSERT_TRUE(WaitForCompletions(1));
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return std::count(requests_.begin(), requests_.end(), c.path) > 0; }));
+    }
+    ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }, kHangNoticedMs));
+    // Still hung a while later, and reported once.
+    RunUntil([] { return false; }, 4000);
+    EXPECT_EQ(process_failures_,
+              std::vector<ProcessFailedKind>{ProcessFailedKind::RenderProcessUnresponsive});
+
+    const auto requested = std::count(requests_.begin(), requests_.end(), "/page");
+    const std::size_t done = completions_.size();
+    web_view_->Navigate(Url("/page"));
+    ASSERT_TRUE(RunUntil([&] { return completions_.size() > done && completions_.back().is_success; }));
+    EXPECT_EQ(completions_.back().http_status_code, 200);
+    EXPECT_EQ(std::count(requests_.begin(), requests_.end(), "/page"), requested + 1);
+    // The hung process was ended by the browser itself: that is no crash to report.
+    EXPECT_EQ(process_failures_.size(), 1u);
+  }
+}
+
+TEST_F(WebKitBackendTest, AHungPageIsWatchedOnlyWhileShown) {
+  pages_["/hangs"] = {200, kHangsAfterLoad};
+  web_view_->Navigate(Url("/hangs"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  controller_->SetIsVisible(false);
+  RunUntil([] { return false; }, kHangNoticedMs + 2000);
+  EXPECT_TRUE(process_failures_.empty());
+  controller_->SetIsVisible(true);
+  ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }, kHangNoticedMs));
+  EXPECT_EQ(process_failures_,
+            std::vector<ProcessFailedKind>{ProcessFailedKind::RenderProcessUnresponsive});
+}
+
+std::vector<GtkWindow*> PrintDialogs() {
+  std::vector<GtkWindow*> dialogs;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    if (std::string(G_OBJECT_TYPE_NAME(it->data)) == "GtkPrintUnixDialog" &&
+        gtk_widget_get_visible(GTK_WIDGET(it->data))) {
+      dialogs.push_back(GTK_WINDOW(it->data));
+    }
+  }
+  g_list_free(toplevels);
+  return dialogs;
+}
+
+// A page's own dialog holds its web process until the user answers; that is no hang. The print
+// dialog runs a loop of its own, so it is answered from inside that loop; the alert is left open
+// (the page could not load another document while it shows), so it comes last.
+TEST_F(WebKitBackendTest, APageWaitingForItsOwnDialogIsNotReportedHung) {
+  for (const char* call : {"print()", "alert('Tilvesen')"}) {
+    SCOPED_TRACE(call);
+    const std::string path = std::string("/dialog-") + (call[0] == 'a' ? "alert" : "print");
+    pages_[path] = {200, std::string("<script>onload = () => setTimeout(() => ") + call +
+                             ", 0)</script>dialog"};
+    completions_.clear();
+    web_view_->Navigate(Url(path));
+    ASSERT_TRUE(WaitForCompletions(1));
+    struct Answer {
+      std::vector<ProcessFailedKind>* failures;
+      gint64 due;
+      std::optional<std::size_t> failures_while_open;
+      bool print_dialog = false;
+    } answer{&process_failures_, g_get_monotonic_time() + (kHangNoticedMs + 2000) * 1000, {}};
+    const guint watch = g_timeout_add(
+        100,
+        +[](gpointer data) -> gboolean {
+          auto* answering = static_cast<Answer*>(data);
+          const std::vector<GtkWindow*> open = PrintDialogs();
+          if (g_get_monotonic_time() < answering->due || answering->failures_while_open) {
+            return G_SOURCE_CONTINUE;
+          }
+          answering->failures_while_open = answering->failures->size();
+          answering->print_dialog = !open.empty();
+          if (!open.empty()) {
+            gtk_dialog_response(GTK_DIALOG(open.back()), GTK_RESPONSE_CANCEL);
+          }
+          return G_SOURCE_CONTINUE;
+        },
+        &answer);
+    const bool answered = RunUntil([&] { return answer.failures_while_open.has_value(); },
+                                   kHangNoticedMs + 10000);
+    g_source_remove(watch);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answer.print_dialog, std::string_view(call) == "print()");
+    EXPECT_EQ(*answer.failures_while_open, 0u);
+    EXPECT_TRUE(process_failures_.empty());
+  }
+}
+
 TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
   std::optional<ResultCode> result;
   ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
