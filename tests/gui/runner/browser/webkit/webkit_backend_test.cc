@@ -338,46 +338,68 @@ std::vector<GtkWindow*> PrintDialogs() {
   return dialogs;
 }
 
+// The engine's script dialog, shown inside the view.
+bool ShowsScriptDialog(WebKitWebView* view) {
+  bool found = false;
+  gtk_container_forall(
+      GTK_CONTAINER(view),
+      [](GtkWidget* child, gpointer data) {
+        *static_cast<bool*>(data) |= std::string(G_OBJECT_TYPE_NAME(child)) ==
+                                         "WebKitScriptDialogImpl" &&
+                                     gtk_widget_get_visible(child);
+      },
+      &found);
+  return found;
+}
+
 // A page's own dialog holds its web process until the user answers; that is no hang. The print
-// dialog runs a loop of its own, so it is answered from inside that loop; the alert is left open
-// (the page could not load another document while it shows), so it comes last.
+// dialog runs a loop of its own, which may start before the load is reported, so the dialog is
+// looked for, and answered, from inside that loop. The alert is left open (the page could not
+// load another document while it shows), so it comes last.
 TEST_F(WebKitBackendTest, APageWaitingForItsOwnDialogIsNotReportedHung) {
+  auto* view = static_cast<BrowserController*>(controller_.get())->page()->widget();
   for (const char* call : {"print()", "alert('Tilvesen')"}) {
     SCOPED_TRACE(call);
     const std::string path = std::string("/dialog-") + (call[0] == 'a' ? "alert" : "print");
     pages_[path] = {200, std::string("<script>onload = () => setTimeout(() => ") + call +
                              ", 0)</script>dialog"};
-    completions_.clear();
-    web_view_->Navigate(Url(path));
-    ASSERT_TRUE(WaitForCompletions(1));
     struct Answer {
+      WebKitWebView* view;
       std::vector<ProcessFailedKind>* failures;
-      gint64 due;
-      std::optional<std::size_t> failures_while_open;
+      gint64 opened = 0;
       bool print_dialog = false;
-    } answer{&process_failures_, g_get_monotonic_time() + (kHangNoticedMs + 2000) * 1000, {}};
+      std::optional<std::size_t> failures_while_open;
+    } answer{view, &process_failures_};
     const guint watch = g_timeout_add(
         100,
         +[](gpointer data) -> gboolean {
           auto* answering = static_cast<Answer*>(data);
           const std::vector<GtkWindow*> open = PrintDialogs();
-          if (g_get_monotonic_time() < answering->due || answering->failures_while_open) {
+          if (answering->opened == 0 && (!open.empty() || ShowsScriptDialog(answering->view))) {
+            answering->opened = g_get_monotonic_time();
+            answering->print_dialog = !open.empty();
+          }
+          // Open for longer than a hang takes to be noticed.
+          if (answering->opened == 0 || answering->failures_while_open ||
+              g_get_monotonic_time() - answering->opened < (kHangNoticedMs + 2000) * 1000) {
             return G_SOURCE_CONTINUE;
           }
           answering->failures_while_open = answering->failures->size();
-          answering->print_dialog = !open.empty();
           if (!open.empty()) {
             gtk_dialog_response(GTK_DIALOG(open.back()), GTK_RESPONSE_CANCEL);
           }
           return G_SOURCE_CONTINUE;
         },
         &answer);
+    web_view_->Navigate(Url(path));
     const bool answered = RunUntil([&] { return answer.failures_while_open.has_value(); },
-                                   kHangNoticedMs + 10000);
+                                   kHangNoticedMs + 20000);
     g_source_remove(watch);
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(answered) << "no dialog seen: " << (answer.opened == 0);
     EXPECT_EQ(answer.print_dialog, std::string_view(call) == "print()");
     EXPECT_EQ(*answer.failures_while_open, 0u);
+    // A cancelled print lets the page go on; the watch has nothing to say afterwards either.
+    RunUntil([] { return false; }, 1000);
     EXPECT_TRUE(process_failures_.empty());
   }
 }
