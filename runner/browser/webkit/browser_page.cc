@@ -506,18 +506,17 @@ void BrowserPage::UpdateWatch() {
                      gtk_widget_get_mapped(GTK_WIDGET(view_.get())) != FALSE);
 }
 
-// A round trip through the web process's main thread, which a page's script holds while it runs.
-// The private world keeps it out of the page's sight.
+// A round trip through the web process's main thread, which a page's script holds while it runs:
+// whether "Copy" could run asks the page's editor, and runs no script.
 void BrowserPage::Probe(std::function<void()> answered) {
-  webkit_web_view_evaluate_javascript(
-      view_.get(), "0", -1, page_message_shim::kWorld, nullptr, nullptr,
+  webkit_web_view_can_execute_editing_command(
+      view_.get(), WEBKIT_EDITING_COMMAND_COPY, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void()>> answered_call(
             static_cast<std::function<void()>*>(data));
         GError* error = nullptr;
-        // A failure (no document, a process gone) is an answer too.
-        engine::GObjectPtr<JSCValue> value(
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+        // A failure (a process gone) is an answer too.
+        webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
         g_clear_error(&error);
         (*answered_call)();
       },
