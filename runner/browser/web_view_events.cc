@@ -77,8 +77,8 @@ void WebViewEvents::LoadFinished(int32_t http_status_code) {
   Tell([&](WebViewObserver& observer) { observer.OnLoadFinished(http_status_code); });
 }
 
-void WebViewEvents::LoadFailed(WebErrorStatus status) {
-  Tell([&](WebViewObserver& observer) { observer.OnLoadFailed(status); });
+void WebViewEvents::LoadFailed(WebErrorStatus status, int32_t http_status_code) {
+  Tell([&](WebViewObserver& observer) { observer.OnLoadFailed(status, http_status_code); });
 }
 
 void WebViewEvents::WebMessageReceived(const WebMessageReceivedArgs& args) {

@@ -34,7 +34,7 @@ class WebViewEvents {
 
   // Notifications.
   void LoadFinished(int32_t http_status_code);
-  void LoadFailed(WebErrorStatus status);
+  void LoadFailed(WebErrorStatus status, int32_t http_status_code = 0);
   void WebMessageReceived(const WebMessageReceivedArgs& args);
   void ProcessFailed(const ProcessFailedArgs& args);
   void DownloadCompleted(const DownloadCompletedArgs& args);

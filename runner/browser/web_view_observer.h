@@ -17,7 +17,8 @@ class WebViewObserver {
   // The top document only: loaded, with its HTTP status (0 when the engine cannot tell).
   virtual void OnLoadFinished(int32_t http_status_code) = 0;
   // The top document only: failed, or cancelled (OperationCanceled) by a verdict or a later load.
-  virtual void OnLoadFailed(WebErrorStatus status) = 0;
+  // `http_status_code`: the status of an error answer the engine could not show, else 0.
+  virtual void OnLoadFailed(WebErrorStatus status, int32_t http_status_code) = 0;
   // Only the top document's window.chrome.webview.postMessage reaches this.
   virtual void OnWebMessageReceived(const WebMessageReceivedArgs& args) = 0;
   virtual void OnProcessFailed(const ProcessFailedArgs& args) = 0;

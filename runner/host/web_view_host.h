@@ -84,7 +84,7 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   // WebViewObserver: the reports.
   void OnLoadStarted(const std::string& uri) override;
   void OnLoadFinished(int32_t http_status_code) override;
-  void OnLoadFailed(browser::WebErrorStatus status) override;
+  void OnLoadFailed(browser::WebErrorStatus status, int32_t http_status_code) override;
   void OnWebMessageReceived(const browser::WebMessageReceivedArgs& args) override;
   void OnProcessFailed(const browser::ProcessFailedArgs& args) override;
   void OnDownloadCompleted(const browser::DownloadCompletedArgs& args) override;

@@ -48,8 +48,8 @@ void WebViewHost::OnLoadFinished(int32_t http_status_code) {
   SendLoadFinished(true, browser::WebErrorStatus::Unknown, http_status_code);
 }
 
-void WebViewHost::OnLoadFailed(browser::WebErrorStatus status) {
-  SendLoadFinished(false, status, 0);
+void WebViewHost::OnLoadFailed(browser::WebErrorStatus status, int32_t http_status_code) {
+  SendLoadFinished(false, status, http_status_code);
 }
 
 void WebViewHost::SendLoadFinished(bool success, browser::WebErrorStatus status,

@@ -193,6 +193,54 @@ TEST_F(HomeTest, KilledWebProcessShowsCrashedAndTryAgainRecovers) {
   EXPECT_TRUE(WaitForPage(before, 30s));
 }
 
+// Nothing is typed or clicked while the page hangs: the app notices by itself, and trying again
+// reaches the service although the hung page never gave up.
+TEST_F(HomeTest, HungPageShowsCrashedByItselfAndTryAgainLoadsAfresh) {
+  TILVESEN_E2E_REQUIRE_APP();
+  // The page comes late, so that the listener is ready before anything hangs: walking a tree
+  // that runs into a hung page's document waits for it in vain.
+  ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "hang"}, {"delay_ms", 10000}, {"times", 1}}}}}));
+  ASSERT_TRUE(StartTurkishApp());
+  ASSERT_TRUE(WaitForRequest("/", 60s)) << app()->Output();
+  auto listener = Listen();
+  ASSERT_TRUE(listener);
+  ASSERT_TRUE(WaitForReport([](const nlohmann::json& report) { return report.value("kind", std::string()) == "hang"; },
+                            60s))
+      << app()->Output();
+  EXPECT_TRUE(Heard(*listener, Announcement(LoadErrorKind::crashed), 10s)) << listener->Output();
+  EXPECT_TRUE(WaitForAccessibleName(tr().errorCode("WV2 PROCESS 2"), 30s)) << AccessibleTree();
+  Screenshot("home-hung-tr");
+
+  const std::size_t before = Loads();
+  ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
+  EXPECT_TRUE(WaitForPage(before, 30s));
+  EXPECT_EQ(RequestsFor("/").size(), 2u);
+  EXPECT_TRUE(WaitForAccessibleGone(Title(LoadErrorKind::crashed), 10s));
+  EXPECT_TRUE(BrowserShown()) << AccessibleTree();
+  Screenshot("home-hung-recovered-tr");
+}
+
+// An error answer in a type no browser shows is still the server's error.
+TEST_F(HomeTest, ErrorAnswerOfATypeNoBrowserShowsGivesItsStatusScreen) {
+  TILVESEN_E2E_REQUIRE_APP();
+  ASSERT_TRUE(SetScenario({{"faults",
+                            {{{"path", "/"},
+                              {"kind", "status"},
+                              {"status", 503},
+                              {"content_type", "application/octet-stream"},
+                              {"times", 1}}}}}));
+  ASSERT_TRUE(StartTurkishApp());
+  const std::string title = Title(LoadErrorKind::serverBusy);
+  ASSERT_TRUE(WaitForAccessibleName(title, 120s)) << AccessibleTree() << app()->Output();
+  EXPECT_TRUE(WaitForAccessibleName(tr().errorCode("HTTP 503"), 5s)) << AccessibleTree();
+  Screenshot("home-unshown-503-tr");
+  const std::size_t before = Loads();
+  ASSERT_TRUE(PressAccessible(std::string(tr().tryAgainButton())));
+  EXPECT_TRUE(WaitForPage(before, 30s));
+  EXPECT_TRUE(WaitForAccessibleGone(title, 10s));
+  EXPECT_EQ(RequestsFor("/").size(), 2u);
+}
+
 TEST_F(HomeTest, MissingPageShowsNotFoundAndGoHomeWorks) {
   TILVESEN_E2E_REQUIRE_APP();
   ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "status"}, {"status", 404}, {"times", 1}}}}}));

@@ -190,7 +190,12 @@ TEST_F(StandInTest, FailuresOnDemand) {
                              {{"path", "/indir/linux.json"}, {"kind", "reset"}},
                              {{"path", "/indir/minimum.json"}, {"kind", "slow"}, {"delay_ms", 1500}},
                              {{"path", "/gorunum"}, {"host", hosts().www}, {"kind", "status"}, {"status", 500}},
-                             {{"path", "/baglantilar"}, {"kind", "redirect"}, {"location", "/kopru?handler=x"}}}}}));
+                             {{"path", "/baglantilar"}, {"kind", "redirect"}, {"location", "/kopru?handler=x"}},
+                             {{"path", "/kamera"},
+                              {"kind", "status"},
+                              {"status", 503},
+                              {"content_type", "application/octet-stream"}},
+                             {{"path", "/konum"}, {"kind", "hang"}}}}}));
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 503);
   EXPECT_EQ(Fetch(hosts().Https("/")).status, 200) << "a fault with times=1 applies once";
   Fetched moved = Fetch(hosts().Https("/baglantilar"));
@@ -203,6 +208,13 @@ TEST_F(StandInTest, FailuresOnDemand) {
   EXPECT_GE(slow.seconds, 1.4);
   EXPECT_EQ(Fetch("https://" + hosts().www + "/gorunum").status, 500);
   EXPECT_EQ(Fetch(hosts().Https("/gorunum")).status, 200) << "the fault names the www host only";
+  Fetched unshown = Fetch(hosts().Https("/kamera"));
+  EXPECT_EQ(unshown.status, 503);
+  EXPECT_THAT(unshown.headers, HasSubstr("Content-Type: application/octet-stream"));
+  Fetched hanging = Fetch(hosts().Https("/konum"));
+  EXPECT_EQ(hanging.status, 200);
+  EXPECT_THAT(hanging.body, HasSubstr("kind: 'hang'"));
+  EXPECT_THAT(hanging.body, HasSubstr("for (;;) {}"));
   EXPECT_EQ(Fetch(hosts().Https("/kopar")).curlExit, 56);
   Fetched paced = Fetch(hosts().Https("/yavas?ms=1200"));
   EXPECT_EQ(paced.status, 200);
@@ -253,6 +265,8 @@ TEST_F(StandInTest, ControlInputIsValidated) {
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"times", 0}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "status"}, {"extra", true}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "hang"}, {"content_type", "text/plain"}}}}},
+      {{"faults", {{{"path", "/"}, {"kind", "status"}, {"content_type", "text/plain\r\nX-Evil: 1"}}}}},
       {{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "https://elsewhere.example/"}}}}},
       {{"faults", "all"}},
       {{"minimum", {{"json", 1}, {"body", "1"}}}},

@@ -445,6 +445,18 @@ Page Pages::Attachment(std::string_view name) const {
   return Page{200, "text/plain; charset=utf-8", "Tilvesen ders notları\n", {{"Content-Disposition", disposition}}};
 }
 
+// Self-contained: the site's script would report a load of the page it stands in for.
+Page Pages::Hanging() const {
+  return Page{200, std::string(kHtml),
+              "<!doctype html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n"
+              "<title>Takılan sayfa – Tilvesen</title>\n</head>\n<body>\n<main><h2>Takılan sayfa</h2></main>\n"
+              "<script>\naddEventListener('load', function () {\n"
+              "  fetch('/rapor', {method: 'POST', headers: {'Content-Type': 'text/plain'},\n"
+              "                   body: JSON.stringify({kind: 'hang', page: location.pathname})})\n"
+              "    .finally(function () { for (;;) {} });\n"
+              "});\n</script>\n</body>\n</html>\n"};
+}
+
 Page Pages::UnshownFile() const { return Page{200, "application/x-tilvesen-kayit", std::string("TVSN\0\1kayit", 10)}; }
 
 std::optional<Page> Pages::Main(std::string_view path) const {

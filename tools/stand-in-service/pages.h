@@ -37,6 +37,8 @@ class Pages {
   // when empty), or a body of a type no browser shows.
   Page Attachment(std::string_view name) const;
   Page UnshownFile() const;
+  // Loads, reports {"kind":"hang"}, and once that report is answered never yields again.
+  Page Hanging() const;
 
  private:
   std::string Home() const;

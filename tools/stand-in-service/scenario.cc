@@ -49,6 +49,17 @@ bool IsPrintableAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x20 && c < 0x7f; });
 }
 
+bool ReadContentType(const json& object, std::string& out, std::string& error) {
+  const json& type = object.at("content_type");
+  if (!type.is_string() || type.get<std::string>().size() > 100 ||
+      type.get<std::string>().find_first_of("\r\n") != std::string::npos) {
+    error = "\"content_type\" must be a short single-line string";
+    return false;
+  }
+  out = type.get<std::string>();
+  return true;
+}
+
 // {"status": 200, "json": {...}} or {"status": 200, "body": "raw text", "content_type": "..."}.
 bool ParseCanned(const json& input, CannedResponse& out, std::string& error) {
   if (!input.is_object() || !HasOnlyKeys(input, {"status", "json", "body", "content_type"}, error)) {
@@ -75,13 +86,9 @@ bool ParseCanned(const json& input, CannedResponse& out, std::string& error) {
     result.body = input.at("body").get<std::string>();
   }
   if (input.contains("content_type")) {
-    const json& type = input.at("content_type");
-    if (!type.is_string() || type.get<std::string>().size() > 100 ||
-        type.get<std::string>().find_first_of("\r\n") != std::string::npos) {
-      error = "\"content_type\" must be a short single-line string";
+    if (!ReadContentType(input, result.contentType, error)) {
       return false;
     }
-    result.contentType = type.get<std::string>();
   }
   if (result.body.size() > kMaxBody) {
     error = "a manifest body is limited to 64 KiB";
@@ -92,7 +99,8 @@ bool ParseCanned(const json& input, CannedResponse& out, std::string& error) {
 }
 
 bool ParseFault(const json& input, Fault& out, std::string& error) {
-  if (!input.is_object() || !HasOnlyKeys(input, {"path", "host", "kind", "status", "delay_ms", "location", "times"}, error)) {
+  if (!input.is_object() || !HasOnlyKeys(input, {"path", "host", "kind", "status", "content_type", "delay_ms", "location", "times"},
+                                           error)) {
     if (error.empty()) {
       error = "a fault must be an object";
     }
@@ -129,9 +137,22 @@ bool ParseFault(const json& input, Fault& out, std::string& error) {
       return false;
     }
     fault.location = input.at("location").get<std::string>();
+  } else if (kind == "hang") {
+    fault.kind = FaultKind::kHang;
   } else {
-    error = "\"kind\" must be \"status\", \"slow\", \"reset\" or \"redirect\"";
+    error = "\"kind\" must be \"status\", \"slow\", \"reset\", \"redirect\" or \"hang\"";
     return false;
+  }
+  if (input.contains("content_type")) {
+    std::string type;
+    if (fault.kind != FaultKind::kStatus) {
+      error = "only a \"status\" fault takes a \"content_type\"";
+      return false;
+    }
+    if (!ReadContentType(input, type, error)) {
+      return false;
+    }
+    fault.contentType = std::move(type);
   }
   if (!ReadInt(input, "status", 200, 599, fault.status, error) ||
       !ReadInt(input, "delay_ms", 0, kMaxDelayMs, fault.delayMs, error)) {

@@ -17,7 +17,9 @@ struct CannedResponse {
   std::string body;
 };
 
-enum class FaultKind { kStatus, kSlow, kReset, kRedirect };
+// kHang: after delayMs, a page that, once it has loaded and reported {"kind":"hang"}, runs a
+// script that never yields.
+enum class FaultKind { kStatus, kSlow, kReset, kRedirect, kHang };
 
 // Makes requests for one path (on one host, or on every host) fail in a chosen way.
 struct Fault {
@@ -25,6 +27,7 @@ struct Fault {
   std::optional<std::string> host;
   FaultKind kind = FaultKind::kStatus;
   int status = 500;
+  std::optional<std::string> contentType;  // only for kStatus: the error page's, when given
   int delayMs = 0;
   std::string location;  // only for kRedirect: a path on the same host
   std::optional<int> remaining;  // none: every time

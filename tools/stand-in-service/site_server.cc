@@ -137,7 +137,15 @@ void SiteServer::Handle(SoupServerMessage* message, const std::string& path, GHa
     return;
   }
   if (fault && fault->kind == FaultKind::kStatus) {
-    Respond(message, state_.pages.Status(fault->status));
+    Page page = state_.pages.Status(fault->status);
+    if (fault->contentType) {
+      page.contentType = *fault->contentType;
+    }
+    Respond(message, page);
+    return;
+  }
+  if (fault && fault->kind == FaultKind::kHang) {
+    Delay(message, fault->delayMs, state_.pages.Hanging());
     return;
   }
   if (fault && fault->kind == FaultKind::kRedirect) {

@@ -1,5 +1,6 @@
 #include "browser/webkit/browser_page.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,10 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
       manager_(RefObject(context_->website_data_manager())),
       content_(webkit_user_content_manager_new()),
       view_(NewView(*context_, content_.get())),
-      settings_(view_.get(), manager_.get()) {
+      settings_(view_.get(), manager_.get()),
+      watch_([this](std::function<void()> answered) { Probe(std::move(answered)); },
+             [this](bool responsive) { SetHung(!responsive); },
+             [this] { return WaitingForUser(); }) {
   // One content manager per view, so the bridge's handler serves this view only.
   const std::string message_signal =
       std::string("script-message-received::") + page_message_shim::kHandler;
@@ -121,6 +125,9 @@ BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(OnResponsiveChanged),
                    this);
+  g_signal_connect(view, "map", G_CALLBACK(OnMappedChanged), this);
+  g_signal_connect(view, "unmap", G_CALLBACK(OnMappedChanged), this);
+  g_signal_connect(view, "print", G_CALLBACK(OnPrint), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), this);
 }
@@ -132,6 +139,10 @@ void BrowserPage::Shutdown() {
     return;
   }
   shut_down_ = true;
+  watch_.SetWatching(false);
+  if (page_print_ != nullptr) {
+    g_object_weak_unref(G_OBJECT(std::exchange(page_print_, nullptr)), OnPrintGone, this);
+  }
   commands_.Clear();
   events_.Close();
   g_signal_handlers_disconnect_by_data(view_.get(), this);
@@ -169,25 +180,48 @@ void BrowserPage::Navigate(const std::string& uri) {
       commands_.Schedule();
       return;
     }
+    EndHungProcess();
     navigate_asked_ = true;
     webkit_web_view_load_uri(view_.get(), uri.c_str());
   });
 }
 
 void BrowserPage::Reload() {
-  RunCommand([this] { webkit_web_view_reload(view_.get()); });
+  RunCommand([this] {
+    EndHungProcess();
+    webkit_web_view_reload(view_.get());
+  });
 }
 
 void BrowserPage::ReloadBypassingCache() {
-  RunCommand([this] { webkit_web_view_reload_bypass_cache(view_.get()); });
+  RunCommand([this] {
+    EndHungProcess();
+    webkit_web_view_reload_bypass_cache(view_.get());
+  });
 }
 
 void BrowserPage::GoForward() {
-  RunCommand([this] { webkit_web_view_go_forward(view_.get()); });
+  RunCommand([this] {
+    EndHungProcess();
+    webkit_web_view_go_forward(view_.get());
+  });
 }
 
 void BrowserPage::GoBack() {
-  RunCommand([this] { webkit_web_view_go_back(view_.get()); });
+  RunCommand([this] {
+    EndHungProcess();
+    webkit_web_view_go_back(view_.get());
+  });
+}
+
+// A hung web process never starts the next load (observed on 2.50: no request goes out, and the
+// engine shows the hung page again). It is ended first; the load then starts a new one.
+void BrowserPage::EndHungProcess() {
+  if (!hung_) {
+    return;
+  }
+  ending_hung_process_ = true;
+  webkit_web_view_terminate_web_process(view_.get());
 }
 
 bool BrowserPage::CanGoBack() const { return webkit_web_view_can_go_back(view_.get()) != FALSE; }
@@ -309,6 +343,9 @@ gboolean BrowserPage::DecideResponse(WebKitResponsePolicyDecision* decision) {
     } else if (webkit_response_policy_decision_is_mime_type_supported(decision)) {
       webkit_policy_decision_use(policy);
     } else {
+      // An error answer that cannot be shown: the load ends by policy, and its status says why.
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+      load_.unshown_status = static_cast<int32_t>(webkit_uri_response_get_status_code(response));
       webkit_policy_decision_ignore(policy);
     }
     return TRUE;
@@ -379,7 +416,7 @@ void BrowserPage::FinishMain() {
   }
   load_.in_progress = false;
   if (load_.failed) {
-    Raise([this] { events_.LoadFailed(load_.error); });
+    Raise([this] { events_.LoadFailed(load_.error, load_.unshown_status); });
     return;
   }
   WebKitWebResource* resource = webkit_web_view_get_main_resource(view_.get());
@@ -401,12 +438,13 @@ void BrowserPage::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
       self->load_ = MainFrameLoad{};
       self->load_.in_progress = true;
       self->load_.first_step_asked = std::exchange(self->navigate_asked_, false);
-      self->unresponsive_reported_ = false;
       break;
     case WEBKIT_LOAD_REDIRECTED:
       self->AskMainStep(Text(webkit_web_view_get_uri(view)));
       break;
     case WEBKIT_LOAD_COMMITTED:
+      self->document_shown_ = true;
+      self->UpdateWatch();
       if (self->load_.asked_uri.empty()) {
         self->AskMainStep(Text(webkit_web_view_get_uri(view)));
       }
@@ -473,25 +511,107 @@ void BrowserPage::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptRes
   }
 }
 
-void BrowserPage::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+void BrowserPage::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                          gpointer data) {
   auto* self = static_cast<BrowserPage*>(data);
+  // The next process starts without a document; what the old one owed is forgotten.
+  self->document_shown_ = false;
+  self->hung_ = false;
+  self->watch_.Reset();
+  self->UpdateWatch();
+  if (std::exchange(self->ending_hung_process_, false) &&
+      reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    return;
+  }
   const ProcessFailedArgs args{ProcessFailedKind::RenderProcessExited};
   self->Raise([&] { self->events_.ProcessFailed(args); });
 }
 
 void BrowserPage::OnResponsiveChanged(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<BrowserPage*>(data);
-  if (webkit_web_view_get_is_web_process_responsive(self->view_.get())) {
-    self->unresponsive_reported_ = false;
+  self->SetHung(!webkit_web_view_get_is_web_process_responsive(self->view_.get()));
+}
+
+void BrowserPage::OnMappedChanged(GtkWidget*, gpointer data) {
+  static_cast<BrowserPage*>(data)->UpdateWatch();
+}
+
+// Watched while a document is on screen: nothing runs while the browser is hidden (covered or
+// minimised) or before its first document.
+void BrowserPage::UpdateWatch() {
+  watch_.SetWatching(!shut_down_ && document_shown_ &&
+                     gtk_widget_get_mapped(GTK_WIDGET(view_.get())) != FALSE);
+}
+
+// A round trip through the web process's main thread, which a page's script holds while it runs:
+// whether "Copy" could run asks the page's editor, and runs no script.
+void BrowserPage::Probe(std::function<void()> answered) {
+  webkit_web_view_can_execute_editing_command(
+      view_.get(), WEBKIT_EDITING_COMMAND_COPY, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> answered_call(
+            static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        // A failure (a process gone) is an answer too.
+        webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        g_clear_error(&error);
+        (*answered_call)();
+      },
+      new std::function<void()>(std::move(answered)));
+}
+
+// The engine keeps the page's print request until its dialog is cancelled or its printing is
+// done; the page waits for it all along.
+gboolean BrowserPage::OnPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+  auto* self = static_cast<BrowserPage*>(data);
+  if (self->page_print_ == nullptr) {
+    self->page_print_ = operation;
+    g_object_weak_ref(G_OBJECT(operation), OnPrintGone, self);
+  }
+  return FALSE;  // the engine's own dialog
+}
+
+void BrowserPage::OnPrintGone(gpointer data, GObject*) {
+  static_cast<BrowserPage*>(data)->page_print_ = nullptr;
+}
+
+// The page's own dialogs hold its web process until the user answers (observed on 2.50: while
+// alert() or window.print() shows, a round trip stays unanswered). A script dialog shows as the
+// engine's dialog widget inside the view.
+bool BrowserPage::WaitingForUser() const {
+  if (page_print_ != nullptr) {
+    return true;
+  }
+  const GType dialog = g_type_from_name("WebKitScriptDialogImpl");
+  if (dialog == 0) {
+    return false;
+  }
+  struct Search {
+    GType type;
+    bool found = false;
+  } search{dialog};
+  gtk_container_forall(
+      GTK_CONTAINER(view_.get()),
+      [](GtkWidget* child, gpointer data) {
+        auto* wanted = static_cast<Search*>(data);
+        wanted->found = wanted->found || (G_TYPE_CHECK_INSTANCE_TYPE(child, wanted->type) &&
+                                          gtk_widget_get_visible(child));
+      },
+      &search);
+  return search.found;
+}
+
+// Once per hang: the engine's own notice and the watch's may both come.
+void BrowserPage::SetHung(bool hung) {
+  if (!hung) {
+    hung_ = false;
     return;
   }
-  if (self->unresponsive_reported_) {
+  if (std::exchange(hung_, true)) {
     return;
   }
-  self->unresponsive_reported_ = true;
   const ProcessFailedArgs args{ProcessFailedKind::RenderProcessUnresponsive};
-  self->Raise([&] { self->events_.ProcessFailed(args); });
+  Raise([&] { events_.ProcessFailed(args); });
 }
 
 gboolean BrowserPage::OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {

@@ -14,6 +14,7 @@
 #include "browser/webkit/main_frame_load.h"
 #include "browser/webkit/page_settings.h"
 #include "browser/webkit/request_refusal.h"
+#include "browser/webkit/responsiveness_watch.h"
 #include "browser/web_view.h"
 #include "browser/web_view_events.h"
 #include "engine/gobject_ptr.h"
@@ -75,6 +76,9 @@ class BrowserPage final : public WebView {
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                      gpointer self);
   static void OnResponsiveChanged(GObject*, GParamSpec*, gpointer self);
+  static void OnMappedChanged(GtkWidget*, gpointer self);
+  static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer self);
+  static void OnPrintGone(gpointer self, GObject* operation);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
                                 gpointer self);
@@ -90,6 +94,11 @@ class BrowserPage final : public WebView {
   void OnRequestRefused(const request_refusal::Refused& refused);
   void FinishMain();
   void RunCommand(std::function<void()> command);
+  void Probe(std::function<void()> answered);
+  void UpdateWatch();
+  void SetHung(bool hung);
+  bool WaitingForUser() const;
+  void EndHungProcess();
 
   std::shared_ptr<BrowserContext> context_;
   engine::GObjectPtr<WebKitWebsiteDataManager> manager_;
@@ -102,7 +111,15 @@ class BrowserPage final : public WebView {
 
   MainFrameLoad load_;
   bool navigate_asked_ = false;  // Navigate asked about the load about to start
-  bool unresponsive_reported_ = false;
+
+  ResponsivenessWatch watch_;
+  bool document_shown_ = false;  // a document committed in the current web process
+  // Reported unresponsive (by the engine or the watch) and not heard from since.
+  bool hung_ = false;
+  // The page ended its hung web process itself: that ending is no failure to report.
+  bool ending_hung_process_ = false;
+  // The page's own print request, from its dialog until it is done (watched, not owned).
+  WebKitPrintOperation* page_print_ = nullptr;
 };
 
 }  // namespace tilvesen::browser

@@ -8,6 +8,7 @@
 // names its frame: every step is then asked about there.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ struct MainFrameLoad {
   bool failed = false;
   WebErrorStatus error = WebErrorStatus::Unknown;
   std::optional<WebErrorStatus> tls_error;
+  // An answer the engine could not show, so that it ended the load by policy: its HTTP status.
+  int32_t unshown_status = 0;
   // The document that failed: the source reported until the next load starts.
   std::string failed_uri;
 

@@ -72,7 +72,7 @@ void FakeWebView::RaiseNavigationCompleted(bool success, WebErrorStatus status,
   if (success) {
     events_.LoadFinished(http_status);
   } else {
-    events_.LoadFailed(status);
+    events_.LoadFailed(status, http_status);
   }
 }
 

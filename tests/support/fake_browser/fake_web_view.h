@@ -35,7 +35,7 @@ class FakeWebView : public WebView {
   // Raising events: each returns the arguments as the delegate left them.
   NavigationStartingArgs RaiseNavigationStarting(const std::string& uri);
   NavigationStartingArgs RaiseFrameNavigationStarting(const std::string& uri);
-  // A success reports the HTTP status, a failure the error status.
+  // A success reports the HTTP status, a failure the error status and an unshown answer's status.
   void RaiseNavigationCompleted(bool success, WebErrorStatus status, int32_t http_status);
   NewWindowRequestedArgs RaiseNewWindowRequested(const std::string& uri);
   PermissionRequestedArgs RaisePermissionRequested(const std::string& uri, PermissionKind kind);

@@ -33,8 +33,9 @@ struct Observer : WebViewObserver {
   }
   void OnLoadStarted(const std::string& uri) override { Note("started " + uri); }
   void OnLoadFinished(int32_t status) override { Note("finished " + std::to_string(status)); }
-  void OnLoadFailed(WebErrorStatus status) override {
-    Note("failed " + std::to_string(static_cast<int>(status)));
+  void OnLoadFailed(WebErrorStatus status, int32_t http_status) override {
+    Note("failed " + std::to_string(static_cast<int>(status)) +
+         (http_status != 0 ? " " + std::to_string(http_status) : ""));
   }
   void OnWebMessageReceived(const WebMessageReceivedArgs& args) override {
     Note("message " + args.json);

@@ -1236,6 +1236,8 @@ TEST_F(WebViewHostTest, CompletedNavigationsAreReportedWithTheCurrentSource) {
       {false, WebErrorStatus::OperationCanceled, 0},
       {false, WebErrorStatus::HostNameNotResolved, 0},
       {false, WebErrorStatus::CertificateCommonNameIsIncorrect, 0},
+      // An error answer the browser could not show.
+      {false, WebErrorStatus::OperationCanceled, 503},
   };
   Ready();
   TakeEvents();

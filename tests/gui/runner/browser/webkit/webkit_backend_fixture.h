@@ -28,6 +28,7 @@ inline bool RunUntil(const std::function<bool()>& done, int timeout_ms = kWaitMs
 struct Page {
   int status = 200;
   std::string body;
+  std::string content_type = "text/html";
 };
 
 struct Completion {
@@ -112,7 +113,9 @@ class WebKitBackendTest : public ::testing::Test,
   void OnLoadFinished(int32_t http_status_code) override {
     completions_.push_back({true, WebErrorStatus::Unknown, http_status_code});
   }
-  void OnLoadFailed(WebErrorStatus status) override { completions_.push_back({false, status, 0}); }
+  void OnLoadFailed(WebErrorStatus status, int32_t http_status_code) override {
+    completions_.push_back({false, status, http_status_code});
+  }
   void OnWebMessageReceived(const WebMessageReceivedArgs& args) override {
     messages_.push_back(args);
   }
@@ -176,7 +179,7 @@ class WebKitBackendTest : public ::testing::Test,
       soup_message_headers_replace(soup_server_message_get_response_headers(message),
                                    "Cache-Control", cache->second.c_str());
     }
-    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY,
+    soup_server_message_set_response(message, it->second.content_type.c_str(), SOUP_MEMORY_COPY,
                                      it->second.body.data(), it->second.body.size());
   }
 

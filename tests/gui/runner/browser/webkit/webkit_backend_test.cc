@@ -313,6 +313,159 @@ TEST_F(WebKitBackendTest, KillingTheWebProcessReportsProcessFailed) {
   EXPECT_EQ(completions_.back().http_status_code, 200);
 }
 
+// The engine cannot show such a body, so it ends the load by policy; the answer's status is what
+// the load failed with.
+TEST_F(WebKitBackendTest, AnErrorAnswerItCannotShowFailsWithItsStatus) {
+  for (const int status : {404, 500, 503}) {
+    SCOPED_TRACE(status);
+    const std::string path = "/unshown-" + std::to_string(status);
+    pages_[path] = {status, std::string("TVSN\0\1 no page", 14), "application/octet-stream"};
+    const std::size_t done = completions_.size();
+    web_view_->Navigate(Url(path));
+    ASSERT_TRUE(WaitForCompletions(done + 1));
+    EXPECT_FALSE(completions_.back().is_success);
+    EXPECT_EQ(completions_.back().http_status_code, status);
+    EXPECT_EQ(web_view_->Source(), Url(path));
+  }
+}
+
+// What a hang must not take longer than to be noticed, nothing typed or clicked.
+constexpr int kHangNoticedMs = 10000;
+
+constexpr char kHangsAfterLoad[] =
+    "<script>onload = () => setTimeout(() => { for (;;) {} }, 0)</script>loaded";
+
+TEST_F(WebKitBackendTest, AHungPageIsReportedOnceWithoutInputAndTheNextLoadGetsANewProcess) {
+  struct Case {
+    const char* path;
+    const char* body;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"/hangs-after-load", kHangsAfterLoad, true},
+      {"/hangs-while-loading", "<body>loading<script>for (;;) {}</script></body>", false},
+  };
+  pages_["/page"] = {200, "page"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    pages_[c.path] = {200, c.body};
+    process_failures_.clear();
+    completions_.clear();
+    web_view_->Navigate(Url(c.path));
+    if (c.loads) {
+      ASSERT_TRUE(WaitForCompletions(1));
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return std::count(requests_.begin(), requests_.end(), c.path) > 0; }));
+    }
+    ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }, kHangNoticedMs));
+    // Still hung a while later, and reported once.
+    RunUntil([] { return false; }, 4000);
+    EXPECT_EQ(process_failures_,
+              std::vector<ProcessFailedKind>{ProcessFailedKind::RenderProcessUnresponsive});
+
+    const auto requested = std::count(requests_.begin(), requests_.end(), "/page");
+    const std::size_t done = completions_.size();
+    web_view_->Navigate(Url("/page"));
+    ASSERT_TRUE(RunUntil([&] { return completions_.size() > done && completions_.back().is_success; }));
+    EXPECT_EQ(completions_.back().http_status_code, 200);
+    EXPECT_EQ(std::count(requests_.begin(), requests_.end(), "/page"), requested + 1);
+    // The hung process was ended by the browser itself: that is no crash to report.
+    EXPECT_EQ(process_failures_.size(), 1u);
+  }
+}
+
+TEST_F(WebKitBackendTest, AHungPageIsWatchedOnlyWhileShown) {
+  pages_["/hangs"] = {200, kHangsAfterLoad};
+  web_view_->Navigate(Url("/hangs"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  controller_->SetIsVisible(false);
+  RunUntil([] { return false; }, kHangNoticedMs + 2000);
+  EXPECT_TRUE(process_failures_.empty());
+  controller_->SetIsVisible(true);
+  ASSERT_TRUE(RunUntil([&] { return !process_failures_.empty(); }, kHangNoticedMs));
+  EXPECT_EQ(process_failures_,
+            std::vector<ProcessFailedKind>{ProcessFailedKind::RenderProcessUnresponsive});
+}
+
+std::vector<GtkWindow*> PrintDialogs() {
+  std::vector<GtkWindow*> dialogs;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    if (std::string(G_OBJECT_TYPE_NAME(it->data)) == "GtkPrintUnixDialog" &&
+        gtk_widget_get_visible(GTK_WIDGET(it->data))) {
+      dialogs.push_back(GTK_WINDOW(it->data));
+    }
+  }
+  g_list_free(toplevels);
+  return dialogs;
+}
+
+// The engine's script dialog, shown inside the view.
+bool ShowsScriptDialog(WebKitWebView* view) {
+  bool found = false;
+  gtk_container_forall(
+      GTK_CONTAINER(view),
+      [](GtkWidget* child, gpointer data) {
+        *static_cast<bool*>(data) |= std::string(G_OBJECT_TYPE_NAME(child)) ==
+                                         "WebKitScriptDialogImpl" &&
+                                     gtk_widget_get_visible(child);
+      },
+      &found);
+  return found;
+}
+
+// A page's own dialog holds its web process until the user answers; that is no hang. The print
+// dialog runs a loop of its own, which may start before the load is reported, so the dialog is
+// looked for, and answered, from inside that loop. The alert is left open (the page could not
+// load another document while it shows), so it comes last.
+TEST_F(WebKitBackendTest, APageWaitingForItsOwnDialogIsNotReportedHung) {
+  auto* view = static_cast<BrowserController*>(controller_.get())->page()->widget();
+  for (const char* call : {"print()", "alert('Tilvesen')"}) {
+    SCOPED_TRACE(call);
+    const std::string path = std::string("/dialog-") + (call[0] == 'a' ? "alert" : "print");
+    pages_[path] = {200, std::string("<script>onload = () => setTimeout(() => ") + call +
+                             ", 0)</script>dialog"};
+    struct Answer {
+      WebKitWebView* view;
+      std::vector<ProcessFailedKind>* failures;
+      gint64 opened = 0;
+      bool print_dialog = false;
+      std::optional<std::size_t> failures_while_open;
+    } answer{view, &process_failures_};
+    const guint watch = g_timeout_add(
+        100,
+        +[](gpointer data) -> gboolean {
+          auto* answering = static_cast<Answer*>(data);
+          const std::vector<GtkWindow*> open = PrintDialogs();
+          if (answering->opened == 0 && (!open.empty() || ShowsScriptDialog(answering->view))) {
+            answering->opened = g_get_monotonic_time();
+            answering->print_dialog = !open.empty();
+          }
+          // Open for longer than a hang takes to be noticed.
+          if (answering->opened == 0 || answering->failures_while_open ||
+              g_get_monotonic_time() - answering->opened < (kHangNoticedMs + 2000) * 1000) {
+            return G_SOURCE_CONTINUE;
+          }
+          answering->failures_while_open = answering->failures->size();
+          if (!open.empty()) {
+            gtk_dialog_response(GTK_DIALOG(open.back()), GTK_RESPONSE_CANCEL);
+          }
+          return G_SOURCE_CONTINUE;
+        },
+        &answer);
+    web_view_->Navigate(Url(path));
+    const bool answered = RunUntil([&] { return answer.failures_while_open.has_value(); },
+                                   kHangNoticedMs + 20000);
+    g_source_remove(watch);
+    ASSERT_TRUE(answered) << "no dialog seen: " << (answer.opened == 0);
+    EXPECT_EQ(answer.print_dialog, std::string_view(call) == "print()");
+    EXPECT_EQ(*answer.failures_while_open, 0u);
+    // A cancelled print lets the page go on; the watch has nothing to say afterwards either.
+    RunUntil([] { return false; }, 1000);
+    EXPECT_TRUE(process_failures_.empty());
+  }
+}
+
 TEST_F(WebKitBackendTest, ClearDiskCacheCompletes) {
   std::optional<ResultCode> result;
   ASSERT_EQ(web_view_->ClearDiskCache([&](ResultCode code) { result = code; }), kOk);
