@@ -431,7 +431,7 @@ TEST_F(WebKitBackendTest, APageWaitingForItsOwnDialogIsNotReportedHung) {
       gint64 opened = 0;
       bool print_dialog = false;
       std::optional<std::size_t> failures_while_open;
-    } answer{view, &process_failures_};
+    } answer{view, &process_failures_, 0, false, std::nullopt};
     const guint watch = g_timeout_add(
         100,
         +[](gpointer data) -> gboolean {
