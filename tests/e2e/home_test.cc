@@ -209,7 +209,7 @@ TEST_F(HomeTest, HungPageShowsCrashedByItselfAndTryAgainLoadsAfresh) {
       << app()->Output();
   // The watch sees a hang within 8 s (a round trip every 3 s, 5 s to answer); here the machine
   // may be busy with other tests, and what counts is that nothing had to be typed.
-  EXPECT_TRUE(Heard(*listener, Announcement(LoadErrorKind::crashed), 25s)) << listener->Output();
+  EXPECT_TRUE(Heard(*listener, Announcement(LoadErrorKind::crashed) + "WV2 PROCESS 2", 25s)) << listener->Output();
   EXPECT_TRUE(WaitForAccessibleName(tr().errorCode("WV2 PROCESS 2"), 30s)) << AccessibleTree();
   Screenshot("home-hung-tr");
 
