@@ -120,7 +120,10 @@ void BrowserContext::SetRules(const RequestRules& rules) {
 
 void BrowserContext::SetSpellCheckingLanguage(const std::string& language) {
   spell_checking_language_ = language;
-  if (page_loaded_ && spell_checking_idle_ == 0) {
+  if (page_loaded_) {
+    if (spell_checking_idle_ != 0) {
+      g_source_remove(spell_checking_idle_);
+    }
     OnSpellCheckingIdle(this);
   }
 }
@@ -162,7 +165,9 @@ void BrowserContext::OnViewLoadChanged(WebKitWebView*, WebKitLoadEvent event, gp
   if (event == WEBKIT_LOAD_FINISHED && !self->page_loaded_) {
     self->page_loaded_ = true;
     // After the page's first frames.
-    self->spell_checking_idle_ = g_idle_add_full(G_PRIORITY_LOW, OnSpellCheckingIdle, self, nullptr);
+    if (self->spell_checking_language_) {
+      self->spell_checking_idle_ = g_idle_add_full(G_PRIORITY_LOW, OnSpellCheckingIdle, self, nullptr);
+    }
   }
 }
 
