@@ -69,11 +69,17 @@ class HomeTest : public E2eTest {
     return std::count(lines.begin(), lines.end(), line);
   }
   // The X id of the app's visible top-level window, or empty.
+  // Asked until it answers: on a busy machine one search can come back empty.
   std::string WindowId() {
-    RunResult found = RunInside({"xdotool", "search", "--onlyvisible", "--name", "^Tilvesen$"}, 10s);
-    std::istringstream ids(found.out);
     std::string id;
-    ids >> id;
+    WaitUntil(
+        [&] {
+          RunResult found = RunInside({"xdotool", "search", "--onlyvisible", "--name", "^Tilvesen$"}, 10s);
+          std::istringstream ids(found.out);
+          ids >> id;
+          return !id.empty();
+        },
+        15s, 250ms);
     return id;
   }
   // How many times the service's home page ran its script in the browser.
