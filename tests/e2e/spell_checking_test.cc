@@ -27,6 +27,20 @@ class SpellCheckingTest : public E2eTest {
         20s);
   }
 
+  // The app started on the page of text fields (the home page sends it there once), in Turkish.
+  bool StartOnTheWritingPage() {
+    if (!SetScenario({{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/yazi"}, {"times", 1}}}}}) ||
+        !StartApp()) {
+      return false;
+    }
+    const bool loaded =
+        WaitForReport([](const auto& r) { return r.value("kind", "") == "load" && r.value("page", "") == "/yazi"; },
+                      60s)
+            .has_value();
+    EXPECT_TRUE(loaded) << app()->Output();
+    return loaded && LanguageSaved("tr");
+  }
+
   // The field that has the focus: its word selected, the context menu opened; true when the menu
   // offers `guess` (with "Ignore" and "Learn"). The menu is closed again.
   bool Offers(const std::string& guess, const std::string& shot) {
@@ -46,12 +60,7 @@ class SpellCheckingTest : public E2eTest {
 
 TEST_F(SpellCheckingTest, TheFieldsAreCheckedInTheAppsLanguageAsThePageChangesIt) {
   TILVESEN_E2E_REQUIRE_APP();
-  ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/yazi"}, {"times", 1}}}}}));
-  ASSERT_TRUE(StartApp());
-  ASSERT_TRUE(
-      WaitForReport([](const auto& r) { return r.value("kind", "") == "load" && r.value("page", "") == "/yazi"; }, 60s))
-      << app()->Output();
-  ASSERT_TRUE(LanguageSaved("tr"));
+  ASSERT_TRUE(StartOnTheWritingPage());
 
   // The Turkish field.
   ASSERT_TRUE(Press({"Tab"}));
@@ -81,12 +90,7 @@ TEST_F(SpellCheckingTest, ALanguageWhoseDictionaryIsMissingIsNotCheckedAndNothin
                  "mount -t tmpfs tmpfs /usr/share/hunspell && cp \"$1\"/* /usr/share/hunspell/",
                  "sh", kept});
   ASSERT_TRUE(hidden.ok()) << hidden.err;
-  ASSERT_TRUE(SetScenario({{"faults", {{{"path", "/"}, {"kind", "redirect"}, {"location", "/yazi"}, {"times", 1}}}}}));
-  ASSERT_TRUE(StartApp());
-  ASSERT_TRUE(
-      WaitForReport([](const auto& r) { return r.value("kind", "") == "load" && r.value("page", "") == "/yazi"; }, 60s))
-      << app()->Output();
-  ASSERT_TRUE(LanguageSaved("tr"));
+  ASSERT_TRUE(StartOnTheWritingPage());
   ASSERT_TRUE(Press({"Tab"}));
   EXPECT_TRUE(Offers("kitap", "missing-tr")) << AccessibleTree();
 
