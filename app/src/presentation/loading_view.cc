@@ -252,8 +252,14 @@ void LoadingView::update(GtkWidget* widget, Brightness brightness, const AppLoca
     clearBackground(view);
     gtk_widget_queue_draw(widget);
   }
+  // ATK reports every naming after the first as a change, and an alert's change is read out: only
+  // a new language renames it.
   const std::string label(localizations.loadingLabel());
-  atk_object_set_name(gtk_widget_get_accessible(widget), label.c_str());
+  AtkObject* accessible = gtk_widget_get_accessible(widget);
+  const char* name = atk_object_get_name(accessible);
+  if (name == nullptr || label != name) {
+    atk_object_set_name(accessible, label.c_str());
+  }
 }
 
 double LoadingView::mascotWidth(double maxWidth, double maxHeight, double bottomInset) {

@@ -278,6 +278,23 @@ TEST(LoadingView, ThemeChangeRepaintsWithoutRestartingTheMascot) {
   EXPECT_EQ(waves, 1);
 }
 
+// Its name is an alert's, read out on each change: a rebuild in the same language is none.
+TEST(LoadingView, IsRenamedOnlyWhenItsLanguageChanges) {
+  GtkWidget* view = LoadingView::create(Brightness::light, lookupAppLocalizations("tr"), [] {});
+  ShownWindow shown(view, 600, 500);
+  AtkObject* accessible = gtk_widget_get_accessible(view);
+  int renamed = 0;
+  const gulong handler = g_signal_connect_swapped(accessible, "notify::accessible-name",
+                                                  G_CALLBACK(+[](int* count) { ++*count; }), &renamed);
+  LoadingView::update(view, Brightness::light, lookupAppLocalizations("tr"));
+  LoadingView::update(view, Brightness::dark, lookupAppLocalizations("tr"));
+  EXPECT_EQ(renamed, 0);
+  LoadingView::update(view, Brightness::dark, lookupAppLocalizations("en"));
+  EXPECT_EQ(renamed, 1);
+  EXPECT_STREQ(atk_object_get_name(accessible), "Tilvesen is loading");
+  g_signal_handler_disconnect(accessible, handler);
+}
+
 TEST(LoadingView, GoesOnWavingThroughItsMascotAndStopsTickingWhenRemoved) {
   Animations animations(true);
   int waves = 0;
