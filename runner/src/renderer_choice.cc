@@ -17,6 +17,7 @@ namespace tilvesen::runner {
 namespace {
 
 constexpr const char* kWebKitCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+constexpr const char* kWebKitNoDmaBufRenderer = "WEBKIT_DISABLE_DMABUF_RENDERER";
 
 bool HasWord(const char* list, std::string_view word) {
   if (list == nullptr) {
@@ -140,20 +141,38 @@ std::optional<DisplayGl> ProbeX11(std::optional<bool> hardwareDevice) {
   return gl;
 }
 
+// Which backends GDK_BACKEND lets GDK try, and whether X11 comes first.
+struct BackendOrder {
+  bool x11First;
+  bool waylandAllowed;
+  bool x11Allowed;
+};
+
+BackendOrder GdkBackendOrder() {
+  // GDK tries Wayland before X11 unless GDK_BACKEND names one first.
+  const char* backend = getenv("GDK_BACKEND");
+  const bool any = backend == nullptr || *backend == '\0' || std::strchr(backend, '*') != nullptr;
+  return BackendOrder{backend != nullptr && std::string_view(backend).starts_with("x11"),
+                      any || std::strstr(backend, "wayland") != nullptr,
+                      any || std::strstr(backend, "x11") != nullptr};
+}
+
 }  // namespace
+
+DisplayPlatform LikelyDisplayPlatform() {
+  const auto [x11First, waylandAllowed, x11Allowed] = GdkBackendOrder();
+  if (waylandAllowed && (!x11First || !x11Allowed) && WaylandSessionLikely()) {
+    return DisplayPlatform::kWayland;
+  }
+  return DisplayPlatform::kX11;
+}
 
 DisplayGl ProbeDisplayGl() {
   std::optional<bool> hardwareDevice = HasHardwareDevice();
   if (hardwareDevice == false) {
     return DisplayGl::kSoftware;
   }
-  // GDK tries Wayland before X11 unless GDK_BACKEND names one first.
-  const char* backend = getenv("GDK_BACKEND");
-  bool x11First = backend != nullptr && std::string_view(backend).starts_with("x11");
-  bool waylandAllowed = backend == nullptr || *backend == '\0' || std::strstr(backend, "wayland") != nullptr ||
-                        std::strchr(backend, '*') != nullptr;
-  bool x11Allowed = backend == nullptr || *backend == '\0' || std::strstr(backend, "x11") != nullptr ||
-                    std::strchr(backend, '*') != nullptr;
+  const auto [x11First, waylandAllowed, x11Allowed] = GdkBackendOrder();
   if (!x11First && waylandAllowed) {
     if (auto gl = ProbeWayland(hardwareDevice)) {
       return *gl;
@@ -172,20 +191,29 @@ DisplayGl ProbeDisplayGl() {
   return DisplayGl::kNone;
 }
 
-std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, const std::function<const char*(const char*)>& lookup) {
+std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, DisplayPlatform platform,
+                                                const std::function<const char*(const char*)>& lookup) {
   std::vector<EnvironmentVariable> chosen;
-  if (gl != DisplayGl::kHardware && lookup(kWebKitCpuRendering) == nullptr) {
+  if (gl == DisplayGl::kHardware) {
+    return chosen;
+  }
+  if (lookup(kWebKitCpuRendering) == nullptr) {
     chosen.emplace_back(kWebKitCpuRendering, "1");
+  }
+  // Measured on X11 only; Wayland keeps the engine's default.
+  if (platform == DisplayPlatform::kX11 && lookup(kWebKitNoDmaBufRenderer) == nullptr) {
+    chosen.emplace_back(kWebKitNoDmaBufRenderer, "1");
   }
   return chosen;
 }
 
 void ApplyRendererChoice() {
-  if (getenv(kWebKitCpuRendering) != nullptr) {
+  // Nothing to choose: no probe.
+  if (getenv(kWebKitCpuRendering) != nullptr && getenv(kWebKitNoDmaBufRenderer) != nullptr) {
     return;
   }
   auto lookup = [](const char* name) { return getenv(name); };
-  for (const auto& [name, value] : RendererChoice(ProbeDisplayGl(), lookup)) {
+  for (const auto& [name, value] : RendererChoice(ProbeDisplayGl(), LikelyDisplayPlatform(), lookup)) {
     setenv(name.c_str(), value.c_str(), 0);
   }
 }

@@ -18,12 +18,17 @@ TEST(RendererChoiceOnXvfb, ChoosesCpuRenderingAndKeepsTheUsersVariable) {
   for (const char* name : gtkVariables) {
     unsetenv(name);
   }
+  setenv("GDK_BACKEND", "x11", 1);
   unsetenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING");
+  unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
   ApplyRendererChoice();
   EXPECT_STREQ(getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "1");
+  EXPECT_STREQ(getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1");
   setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "0", 1);
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "0", 1);
   ApplyRendererChoice();
   EXPECT_STREQ(getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING"), "0");
+  EXPECT_STREQ(getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "0");
   for (const char* name : gtkVariables) {
     EXPECT_EQ(getenv(name), nullptr) << name;
   }
