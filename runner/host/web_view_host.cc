@@ -63,6 +63,8 @@ WebViewHost::~WebViewHost() {
   DestroyWebView();
 }
 
+void WebViewHost::Prepare() { backend_.Prepare(profile_); }
+
 void WebViewHost::HandleMethodCall(const engine::MethodCall& call,
                                    const engine::MethodResult& result) {
   const std::string& method = call.method;

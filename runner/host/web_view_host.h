@@ -42,6 +42,9 @@ class WebViewHost : private browser::WebViewDelegate, private browser::WebViewOb
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
 
+  // Has the backend start the browser's engine for the profile, ahead of "create".
+  void Prepare();
+
   // The window was minimised (true) or is shown again (false).
   void OnParentResized(bool minimized);
   // The window became active: the focus goes into the browser unless it is

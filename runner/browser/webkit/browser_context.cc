@@ -3,10 +3,12 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "browser/webkit/spell_checking.h"
+#include "browser/webkit/view_accessible.h"
 
 namespace tilvesen::browser {
 
@@ -17,6 +19,12 @@ namespace {
 
 // Where the engine keeps its HTTP disk cache inside a profile's cache folder.
 constexpr char kDiskCacheFolder[] = "WebKitCache";
+
+// What a prepared view is asked to load so that its web process starts: refused by the view's own
+// decision before it is requested, and an address of this context's own refusal scheme, which
+// never leaves the machine, should anything ever let it through.
+constexpr char kPreparingAddress[] = "tilvesen-refused:prepare";
+static_assert(std::string_view(kPreparingAddress).starts_with(request_refusal::kScheme));
 
 GVariant* StringList(const std::vector<std::string>& items) {
   GVariantBuilder builder;
@@ -75,7 +83,8 @@ ResultCode BrowserContext::ClearDiskCache(std::function<void(ResultCode)> done) 
 }
 
 BrowserContext::BrowserContext(const EnvironmentOptions& options,
-                               const std::string& web_process_folder) {
+                               const std::string& web_process_folder)
+    : folders_(options.folders) {
   const char* data = options.folders.data.empty() ? nullptr : options.folders.data.c_str();
   const char* cache = options.folders.cache.empty() ? nullptr : options.folders.cache.c_str();
   // Classic scrollbars, as the browser of the Windows edition draws them. The engine follows
@@ -118,6 +127,61 @@ void BrowserContext::SetRules(const RequestRules& rules) {
       context_.get(), webkit_user_message_new(request_refusal::kRulesMessage, RulesVariant(rules)));
 }
 
+bool BrowserContext::Serves(const EnvironmentOptions& options) const {
+  return options.folders.data == folders_.data && options.folders.cache == folders_.cache &&
+         options.folders.downloads == folders_.downloads &&
+         options.rules.has_value() == rules_.has_value();
+}
+
+BrowserContext::View BrowserContext::NewView() {
+  View made;
+  made.content.reset(webkit_user_content_manager_new());
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                            "user-content-manager", made.content.get(), nullptr));
+  ViewAccessibleFollowWidget(GTK_WIDGET(view));
+  made.view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+  return made;
+}
+
+void BrowserContext::PrepareView() {
+  if (prepared_) {
+    return;
+  }
+  prepared_ = NewView();
+  WebKitWebView* view = prepared_->view.get();
+  // Connected first, so it decides before the handlers of the page that takes the view.
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnPreparedViewDecision), nullptr);
+  // The engine starts a view's web process for its first load, and not before.
+  webkit_web_view_load_uri(view, kPreparingAddress);
+}
+
+gboolean BrowserContext::OnPreparedViewDecision(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                                WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr || std::string_view(uri) != kPreparingAddress) {
+    return FALSE;
+  }
+  // Its one use is over: the page's own decisions take every later one.
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(OnPreparedViewDecision),
+                                       nullptr);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+BrowserContext::View BrowserContext::TakeView() {
+  if (prepared_) {
+    View taken = std::move(*prepared_);
+    prepared_.reset();
+    return taken;
+  }
+  return NewView();
+}
+
 void BrowserContext::SetSpellCheckingLanguage(const std::string& language) {
   spell_checking_language_ = language;
   if (page_loaded_) {
@@ -142,6 +206,7 @@ BrowserContext::~BrowserContext() {
     g_source_remove(spell_checking_idle_);
   }
   listeners_.clear();
+  prepared_.reset();
 }
 
 void BrowserContext::Listen(WebKitWebView* view, RefusalListener listener) {

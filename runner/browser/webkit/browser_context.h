@@ -43,6 +43,22 @@ class BrowserContext {
   // New rules for the web processes running and those still to start (with rules only).
   void SetRules(const RequestRules& rules);
 
+  // Whether pages with `options` can be made on this context: the same folders, and rules if and
+  // only if they come with rules.
+  bool Serves(const EnvironmentOptions& options) const;
+
+  // A view of this context with its own content manager (one per view, so that a page's script
+  // handler serves that page only).
+  struct View {
+    engine::GObjectPtr<WebKitUserContentManager> content;
+    engine::GObjectPtr<WebKitWebView> view;
+  };
+  // Starts the web process of the next view taken, with nothing loaded and nothing requested:
+  // its start, the longest part of a first page's, then overlaps whatever comes before that page.
+  void PrepareView();
+  // The prepared view if there is one, else a new one.
+  View TakeView();
+
   // Checks the spelling of what is typed into the pages in `language` (spell_checking.h).
   void SetSpellCheckingLanguage(const std::string& language);
 
@@ -59,11 +75,16 @@ class BrowserContext {
   static void OnRefusedRequest(WebKitURISchemeRequest* request, gpointer self);
   static void OnViewLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnSpellCheckingIdle(gpointer self);
+  static gboolean OnPreparedViewDecision(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, gpointer self);
+  View NewView();
 
   engine::GObjectPtr<WebKitWebsiteDataManager> manager_;
   engine::GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<DownloadSaver> downloads_;
   std::optional<RequestRules> rules_;
+  ProfileFolders folders_;
+  std::optional<View> prepared_;
   std::map<WebKitWebView*, RefusalListener> listeners_;
   bool disk_cache_absent_ = false;
   // Loading a dictionary takes the window's thread for up to 0.2 s (Turkish): not before the first

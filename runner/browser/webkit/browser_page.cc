@@ -63,14 +63,6 @@ bool IsDownload(WebKitResponsePolicyDecision* decision) {
   return webkit_response_policy_decision_is_mime_type_supported(decision) == FALSE;
 }
 
-WebKitWebView* NewView(BrowserContext& context, WebKitUserContentManager* content) {
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.web_context(),
-                                   "user-content-manager", content, nullptr));
-  ViewAccessibleFollowWidget(GTK_WIDGET(view));
-  return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
-}
-
 // What a screen reader calls the view: the page's title, the app's name until there is one.
 constexpr char kUntitledName[] = "Tilvesen";
 
@@ -83,10 +75,13 @@ void NameView(WebKitWebView* view) {
 }  // namespace
 
 BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context)
+    : BrowserPage(context, context->TakeView()) {}
+
+BrowserPage::BrowserPage(std::shared_ptr<BrowserContext> context, BrowserContext::View made)
     : context_(std::move(context)),
       manager_(RefObject(context_->website_data_manager())),
-      content_(webkit_user_content_manager_new()),
-      view_(NewView(*context_, content_.get())),
+      content_(std::move(made.content)),
+      view_(std::move(made.view)),
       settings_(view_.get(), manager_.get()),
       watch_([this](std::function<void()> answered) { Probe(std::move(answered)); },
              [this](bool responsive) { SetHung(!responsive); },

@@ -23,6 +23,7 @@ namespace tilvesen::browser {
 
 class BrowserPage final : public WebView {
  public:
+  // On the context's prepared view if it has one.
   explicit BrowserPage(std::shared_ptr<BrowserContext> context);
   ~BrowserPage() override;
   BrowserPage(const BrowserPage&) = delete;
@@ -99,6 +100,8 @@ class BrowserPage final : public WebView {
   void SetHung(bool hung);
   bool WaitingForUser() const;
   void EndHungProcess();
+
+  BrowserPage(std::shared_ptr<BrowserContext> context, BrowserContext::View made);
 
   std::shared_ptr<BrowserContext> context_;
   engine::GObjectPtr<WebKitWebsiteDataManager> manager_;

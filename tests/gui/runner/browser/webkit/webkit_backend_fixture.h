@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <functional>
@@ -64,10 +69,16 @@ class WebKitBackendTest : public ::testing::Test,
     gtk_window_present(window_);
 
     backend_ = std::make_unique<BrowserBackend>(overlay_, TILVESEN_WEB_PROCESS_DIR);
+    const ProfileFolders folders{std::string(dir_) + "/data", std::string(dir_) + "/cache",
+                                 Downloads()};
+    if (PrepareFirst()) {
+      backend_->Prepare(folders);
+      ASSERT_TRUE(RunUntil([] { return WebProcesses() == 1; }));
+    }
     std::shared_ptr<Environment> environment;
     ASSERT_EQ(
         backend_->CreateEnvironment(
-            {{std::string(dir_) + "/data", std::string(dir_) + "/cache", Downloads()}, Rules()},
+            {folders, Rules()},
             [&](ResultCode code, std::shared_ptr<Environment> created) {
               EXPECT_EQ(code, kOk);
               environment = std::move(created);
@@ -148,6 +159,48 @@ class WebKitBackendTest : public ::testing::Test,
 
   // Without rules the browser refuses nothing before its request (plain http on loopback loads).
   virtual std::optional<RequestRules> Rules() const { return std::nullopt; }
+  // Whether the backend prepares its engine before the environment is asked for, as the app's
+  // host has it do.
+  virtual bool PrepareFirst() const { return false; }
+
+  // This process's web processes (beneath their sandbox), from /proc.
+  static int WebProcesses() {
+    std::map<int, int> parents;
+    std::vector<int> web;
+    g_autoptr(GDir) proc = g_dir_open("/proc", 0, nullptr);
+    for (const char* name = proc ? g_dir_read_name(proc) : nullptr; name != nullptr;
+         name = g_dir_read_name(proc)) {
+      const int pid = atoi(name);
+      g_autofree char* stat_path = g_strdup_printf("/proc/%d/stat", pid);
+      g_autofree char* stat = nullptr;
+      if (pid <= 0 || !g_file_get_contents(stat_path, &stat, nullptr, nullptr)) {
+        continue;
+      }
+      // pid (comm) state ppid: the name may hold spaces and parentheses.
+      const char* end = strrchr(stat, ')');
+      int parent = 0;
+      char state = 0;
+      if (end == nullptr || sscanf(end + 1, " %c %d", &state, &parent) != 2 || state == 'Z') {
+        continue;
+      }
+      parents[pid] = parent;
+      g_autofree char* exe_path = g_strdup_printf("/proc/%d/cmdline", pid);
+      g_autofree char* command = nullptr;
+      if (g_file_get_contents(exe_path, &command, nullptr, nullptr) &&
+          g_str_has_suffix(command, "/WebKitWebProcess")) {
+        web.push_back(pid);
+      }
+    }
+    const int self = getpid();
+    return static_cast<int>(std::count_if(web.begin(), web.end(), [&](int pid) {
+      for (auto it = parents.find(pid); it != parents.end(); it = parents.find(it->second)) {
+        if (it->second == self) {
+          return true;
+        }
+      }
+      return false;
+    }));
+  }
 
   static void DeleteTree(GFile* file) {
     g_autoptr(GFileEnumerator) children = g_file_enumerate_children(

@@ -24,6 +24,37 @@ TEST_F(WebKitBackendTest, PageLoadsWithStatus200) {
   EXPECT_EQ(web_view_->Source(), Url("/page"));
 }
 
+// The engine started before the environment was asked for, as the app's host has it.
+class PreparedBrowserTest : public WebKitBackendTest {
+ protected:
+  bool PrepareFirst() const override { return true; }
+};
+
+TEST_F(PreparedBrowserTest, TheFirstPageLoadsInThePreparedProcessWithNothingBeforeIt) {
+  // What started the process has long been decided by now, and none of it was seen or sent.
+  RunUntil([] { return false; }, 500);
+  EXPECT_TRUE(requests_.empty());
+  EXPECT_TRUE(main_starts_.empty());
+  EXPECT_TRUE(completions_.empty());
+  EXPECT_TRUE(process_failures_.empty());
+  pages_["/a"] = {200, "<html><body>a</body></html>"};
+  pages_["/b"] = {200, "<html><body>b</body></html>"};
+  web_view_->Navigate(Url("/a"));
+  ASSERT_TRUE(WaitForCompletions(1));
+  EXPECT_TRUE(completions_[0].is_success);
+  EXPECT_EQ(main_starts_, std::vector<std::string>{Url("/a")});
+  EXPECT_EQ(std::count(requests_.begin(), requests_.end(), "/a"), 1);
+  EXPECT_EQ(web_view_->Source(), Url("/a"));
+  // Nothing to go back to, and no second process for the page.
+  EXPECT_FALSE(web_view_->CanGoBack());
+  EXPECT_EQ(WebProcesses(), 1);
+  web_view_->Navigate(Url("/b"));
+  ASSERT_TRUE(WaitForCompletions(2));
+  EXPECT_TRUE(completions_[1].is_success);
+  EXPECT_TRUE(web_view_->CanGoBack());
+  EXPECT_EQ(completions_.size(), 2u);
+}
+
 TEST_F(WebKitBackendTest, NotFoundIsASuccessWith404) {
   web_view_->Navigate(Url("/nowhere"));
   ASSERT_TRUE(WaitForCompletions(1));

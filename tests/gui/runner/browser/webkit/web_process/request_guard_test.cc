@@ -27,8 +27,11 @@ bool MakesRequest(const std::string& url) {
   return (parsed.scheme == "http" || parsed.scheme == "https") && !parsed.host.empty();
 }
 
-class RequestGuardTest : public WebKitBackendTest {
+// Fresh: the environment starts its engine; prepared: the engine started before the rules were
+// known, and they reach its web process by message.
+class RequestGuardTest : public WebKitBackendTest, public ::testing::WithParamInterface<bool> {
  protected:
+  bool PrepareFirst() const override { return GetParam(); }
   std::optional<RequestRules> Rules() const override {
     return RequestRules{{kMain.begin(), kMain.end()}, {kFrames.begin(), kFrames.end()}};
   }
@@ -63,7 +66,7 @@ class RequestGuardTest : public WebKitBackendTest {
   std::vector<std::string> proxied_;  // the host of each request that left
 };
 
-TEST_F(RequestGuardTest, TopDocumentsAreRefusedExactlyWhereTheRulesRefuseThem) {
+TEST_P(RequestGuardTest, TopDocumentsAreRefusedExactlyWhereTheRulesRefuseThem) {
   // Navigations the page starts: an address the view is handed is connected to before any
   // decision, which is why the host judges those itself first.
   webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
@@ -100,7 +103,7 @@ TEST_F(RequestGuardTest, TopDocumentsAreRefusedExactlyWhereTheRulesRefuseThem) {
   EXPECT_GE(compared, 12);
 }
 
-TEST_F(RequestGuardTest, FrameDocumentsAreRefusedExactlyWhereTheRulesRefuseThem) {
+TEST_P(RequestGuardTest, FrameDocumentsAreRefusedExactlyWhereTheRulesRefuseThem) {
   webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
   ASSERT_TRUE(WaitForCompletions(1));
   int compared = 0;
@@ -138,7 +141,7 @@ TEST_F(RequestGuardTest, FrameDocumentsAreRefusedExactlyWhereTheRulesRefuseThem)
   EXPECT_GE(compared, 6);
 }
 
-TEST_F(RequestGuardTest, ARefusedLinkIsNeitherRequestedNorConnectedTo) {
+TEST_P(RequestGuardTest, ARefusedLinkIsNeitherRequestedNorConnectedTo) {
   webkit_web_view_load_html(
       View(), "<html><body><a id=a href='https://other.example/x'>x</a></body></html>",
       "https://m.example/");
@@ -155,7 +158,7 @@ TEST_F(RequestGuardTest, ARefusedLinkIsNeitherRequestedNorConnectedTo) {
   EXPECT_EQ(main_starts_.back(), "https://other.example/x");
 }
 
-TEST_F(RequestGuardTest, AnAddressTheDelegateRefusesIsNeverHandedToTheEngine) {
+TEST_P(RequestGuardTest, AnAddressTheDelegateRefusesIsNeverHandedToTheEngine) {
   cancel_main_ = [](const std::string& uri) { return uri == "https://other.example/"; };
   web_view_->Navigate("https://other.example/");
   ASSERT_TRUE(WaitForCompletions(1));
@@ -165,7 +168,7 @@ TEST_F(RequestGuardTest, AnAddressTheDelegateRefusesIsNeverHandedToTheEngine) {
   EXPECT_EQ(main_starts_, std::vector<std::string>{"https://other.example/"});
 }
 
-TEST_F(RequestGuardTest, NewRulesReachTheRunningWebProcess) {
+TEST_P(RequestGuardTest, NewRulesReachTheRunningWebProcess) {
   webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
   ASSERT_TRUE(WaitForCompletions(1));
   auto go = [&](const std::string& url) {
@@ -215,7 +218,7 @@ std::map<int, Process> Processes() {
 
 // The guard does its work from inside the web processes' sandbox: each web process of this
 // browser runs under the sandbox's launcher, and a refused document still never leaves.
-TEST_F(RequestGuardTest, TheGuardWorksInsideTheWebProcessSandbox) {
+TEST_P(RequestGuardTest, TheGuardWorksInsideTheWebProcessSandbox) {
   EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(webkit_web_view_get_context(View())));
   webkit_web_view_load_html(View(), "<html><body>top</body></html>", "https://m.example/");
   ASSERT_TRUE(WaitForCompletions(1));
@@ -263,6 +266,11 @@ TEST(RequestGuardMissing, AnEnvironmentWithRulesIsNotMadeWithoutTheGuard) {
   EXPECT_FALSE(called);
   g_object_unref(overlay);
 }
+
+INSTANTIATE_TEST_SUITE_P(FreshAndPrepared, RequestGuardTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Prepared" : "Fresh";
+                         });
 
 }  // namespace
 }  // namespace tilvesen::browser
