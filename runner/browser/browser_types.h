@@ -145,6 +145,7 @@ struct ProfileFolders {
   std::string data;
   std::string cache;
   std::string downloads;  // empty: the desktop's downloads folder
+  friend bool operator==(const ProfileFolders&, const ProfileFolders&) = default;
 };
 
 // The hosts whose documents may be requested: top documents from `main_hosts`, frame documents

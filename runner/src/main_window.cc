@@ -100,7 +100,7 @@ bool MainWindow::Show() {
   // The browser's engine starts while the window goes on screen and before the app asks for it.
   // Not before the first frame: that would hold the window back by as long (measured, see
   // docs/performance.md).
-  if (!wasVisible && web_view_host_) {
+  if (web_view_host_) {
     web_view_host_->Prepare();
   }
   return wasVisible;

@@ -160,8 +160,8 @@ BackendOrder GdkBackendOrder() {
 }  // namespace
 
 DisplayPlatform LikelyDisplayPlatform() {
-  const auto [x11First, waylandAllowed, x11Allowed] = GdkBackendOrder();
-  if (waylandAllowed && (!x11First || !x11Allowed) && WaylandSessionLikely()) {
+  const BackendOrder order = GdkBackendOrder();
+  if (order.waylandAllowed && !order.x11First && WaylandSessionLikely()) {
     return DisplayPlatform::kWayland;
   }
   return DisplayPlatform::kX11;

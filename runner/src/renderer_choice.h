@@ -32,7 +32,7 @@ using EnvironmentVariable = std::pair<std::string, std::string>;
 std::vector<EnvironmentVariable> RendererChoice(DisplayGl gl, DisplayPlatform platform,
                                                 const std::function<const char*(const char*)>& lookup);
 
-// Probes (only when the variable is still the user's to leave unset) and sets the chosen
+// Probes (only when a variable is still the user's to leave unset) and sets the chosen
 // variables. Runs before GTK starts, while the process has one thread.
 void ApplyRendererChoice();
 

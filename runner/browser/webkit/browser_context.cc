@@ -128,9 +128,7 @@ void BrowserContext::SetRules(const RequestRules& rules) {
 }
 
 bool BrowserContext::Serves(const EnvironmentOptions& options) const {
-  return options.folders.data == folders_.data && options.folders.cache == folders_.cache &&
-         options.folders.downloads == folders_.downloads &&
-         options.rules.has_value() == rules_.has_value();
+  return options.folders == folders_ && options.rules.has_value() == rules_.has_value();
 }
 
 BrowserContext::View BrowserContext::NewView() {
@@ -206,7 +204,6 @@ BrowserContext::~BrowserContext() {
     g_source_remove(spell_checking_idle_);
   }
   listeners_.clear();
-  prepared_.reset();
 }
 
 void BrowserContext::Listen(WebKitWebView* view, RefusalListener listener) {

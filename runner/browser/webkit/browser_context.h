@@ -37,7 +37,6 @@ class BrowserContext {
   BrowserContext& operator=(const BrowserContext&) = delete;
 
   WebKitWebsiteDataManager* website_data_manager() const { return manager_.get(); }
-  WebKitWebContext* web_context() const { return context_.get(); }
   DownloadSaver& downloads() { return *downloads_; }
 
   // New rules for the web processes running and those still to start (with rules only).
